@@ -1,0 +1,73 @@
+#pragma once
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Value.h"
+
+namespace engine {
+
+// Finds and reads the game's files through an ordered list of search paths,
+// and owns the writable folder. Thread-safe: worker threads use it too.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    // Drops the singleton's state (tests): search paths, cache, writable folder.
+    static void resetInstance();
+
+    // Search paths, tried in order; relative entries are taken against the
+    // default resource root. A trailing '/' is added when missing.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    std::vector<std::string> getSearchPaths() const;
+    void addSearchPath(const std::string& path, bool front = false);
+    // The folder relative search paths are taken against (the asset pack).
+    void setDefaultResourceRootPath(const std::string& path);
+    std::string getDefaultResourceRootPath() const;
+
+    // Absolute path of `filename` through the search paths ("" when not found);
+    // an absolute path that exists is returned as it is. Cached.
+    std::string fullPathForFilename(const std::string& filename) const;
+    bool isFileExist(const std::string& filename) const;
+    bool isDirectoryExist(const std::string& dirPath) const;
+    bool isAbsolutePath(const std::string& path) const;
+
+    // Whole file contents ("" / empty when missing).
+    std::string getStringFromFile(const std::string& filename) const;
+    std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
+    bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+    bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const;
+
+    // Property lists (XML); a missing or damaged file gives an empty container and a log line.
+    ValueMap getValueMapFromFile(const std::string& filename) const;
+    ValueVector getValueVectorFromFile(const std::string& filename) const;
+    bool writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) const;
+    bool writeValueVectorToFile(const ValueVector& array, const std::string& fullPath) const;
+
+    // The writable folder, with a trailing '/'; created when missing.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+    // A temporary folder, with a trailing '/'.
+    std::string getTemporaryPath() const;
+
+    bool removeFile(const std::string& fullPath) const;
+    bool renameFile(const std::string& oldFullPath, const std::string& newFullPath) const;
+    bool copyFile(const std::string& fromFullPath, const std::string& toFullPath) const;
+    bool createDirectory(const std::string& dirPath) const;
+    bool removeDirectory(const std::string& dirPath) const;
+    // Names (not paths) of the entries of a folder, sorted; empty when missing.
+    std::vector<std::string> listFiles(const std::string& dirPath) const;
+    long getFileSize(const std::string& filename) const;
+
+    void purgeCachedEntries();
+
+private:
+    FileUtils();
+    mutable std::mutex _mutex;
+    std::vector<std::string> _searchPaths;
+    std::string _defaultRoot;
+    std::string _writablePath;
+    mutable std::unordered_map<std::string, std::string> _fullPathCache;
+};
+
+}  // namespace engine
