@@ -6,8 +6,9 @@ namespace engine {
 
 // Reference-counted base of every engine object. Objects start with a count
 // of 1; `autorelease` hands that reference to the current pool, which drops it
-// at the end of the frame. A Ref may also live as a static or member object:
-// it then keeps its count of 1 and is never deleted by a release.
+// at the end of the frame. A Ref may also live as a static or member object
+// (never autoreleased): containers retain and release it in pairs, so its
+// count never drops to 0 and it is never deleted.
 class Ref {
 public:
     void retain();

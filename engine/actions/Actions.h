@@ -1,0 +1,16 @@
+#pragma once
+// Every action and easing of the engine, for code that builds action scripts.
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/ActionProgress.h"
+#include "engine/actions/ActionTween.h"
+#include "engine/actions/Repeat.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/actions/Speed.h"
+#include "engine/actions/TargetedAction.h"
+#include "engine/actions/TweenFunction.h"

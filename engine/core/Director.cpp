@@ -1,0 +1,288 @@
+#include "engine/core/Director.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "engine/2d/Scene.h"
+#include "engine/2d/TransitionScene.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/GLView.h"
+#include "engine/renderer/Renderer.h"
+
+
+namespace engine {
+
+namespace {
+Director* g_director = nullptr;
+
+std::vector<std::function<void(float)>>& frameHooks() {
+    static std::vector<std::function<void(float)>> hooks;
+    return hooks;
+}
+std::vector<std::function<void()>>& purgeHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+}  // namespace
+
+Director* Director::getInstance() {
+    if (!g_director) g_director = new Director();
+    return g_director;
+}
+
+void Director::reset() {
+    if (!g_director) return;
+    Director* d = g_director;
+    d->purgeDirector();
+    AutoreleasePool::getInstance()->clear();
+    g_director = nullptr;
+    d->release();
+}
+
+void Director::addFrameHook(const std::function<void(float)>& hook) { frameHooks().push_back(hook); }
+void Director::addPurgeHook(const std::function<void()>& hook) { purgeHooks().push_back(hook); }
+
+Director::Director() {
+    _scheduler = new Scheduler();
+    _actionManager = new ActionManager();
+    ActionManager* am = _actionManager;
+    _scheduler->scheduleUpdate(am, Scheduler::PRIORITY_SYSTEM, false, [am](float dt) { am->update(dt); });
+    _eventDispatcher = new EventDispatcher();
+}
+
+Director::~Director() {
+    safeRelease(_glView);
+    _scheduler->unscheduleUpdate(_actionManager);
+    safeRelease(_actionManager);
+    safeRelease(_eventDispatcher);
+    safeRelease(_scheduler);
+}
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == _glView) return;
+    assignRetained(_glView, view);
+    setProjection(_projection);
+}
+
+Size Director::getWinSize() const { return _glView ? _glView->getDesignResolutionSize() : Size::ZERO; }
+
+Size Director::getWinSizeInPixels() const {
+    if (!_glView) return Size::ZERO;
+    Size s = _glView->getDesignResolutionSize();
+    return Size(s.width * _glView->getScaleX(), s.height * _glView->getScaleY());
+}
+
+Size Director::getVisibleSize() const { return _glView ? _glView->getVisibleSize() : Size::ZERO; }
+Vec2 Director::getVisibleOrigin() const { return _glView ? _glView->getVisibleOrigin() : Vec2::ZERO; }
+
+Vec2 Director::convertToGL(const Vec2& p) const { return _glView ? _glView->viewToWorld(p) : p; }
+Vec2 Director::convertToUI(const Vec2& p) const { return _glView ? _glView->worldToView(p) : p; }
+
+void Director::setProjection(Projection p) {
+    _projection = p;
+    Size s = getWinSize();
+    loadIdentityMatrix(MatrixStack::MODELVIEW);
+    if (s.width <= 0 || s.height <= 0) return;
+    if (p == Projection::_2D) {
+        loadMatrix(MatrixStack::PROJECTION, Mat4::orthographic(0, s.width, 0, s.height, -1024, 1024));
+    } else {
+        float zeye = s.height / 1.1566f;
+        Mat4 proj = Mat4::perspective(60, s.width / s.height, 10, zeye + s.height / 2);
+        Mat4 view = Mat4::lookAt(Vec3(s.width / 2, s.height / 2, zeye), Vec3(s.width / 2, s.height / 2, 0), Vec3(0, 1, 0));
+        loadMatrix(MatrixStack::PROJECTION, proj * view);
+    }
+}
+
+void Director::setClearColor(float r, float g, float b, float a) {
+    _clearColor[0] = r;
+    _clearColor[1] = g;
+    _clearColor[2] = b;
+    _clearColor[3] = a;
+}
+
+// ---- scenes ----
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        Log::assertion("Director::runWithScene", "scene must not be null");
+        return;
+    }
+    if (_runningScene) {
+        replaceScene(scene);
+        return;
+    }
+    pushScene(scene);
+    startAnimation();
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
+    _sendCleanupToScene = false;
+    _scenesStack.pushBack(scene);
+    _nextScene = scene;
+}
+
+void Director::popScene() {
+    if (_scenesStack.empty()) return;
+    _scenesStack.popBack();
+    if (_scenesStack.empty()) {
+        end();
+    } else {
+        _sendCleanupToScene = true;
+        _nextScene = _scenesStack.back();
+    }
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        Log::assertion("Director::replaceScene", "scene must not be null");
+        return;
+    }
+    if (!_runningScene && !_nextScene) {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == _nextScene) return;
+    if (_nextScene && _nextScene != _runningScene) {
+        if (_nextScene->isRunning()) _nextScene->onExit();
+        _nextScene->cleanup();
+        _nextScene = nullptr;
+    }
+    _sendCleanupToScene = true;
+    if (_scenesStack.empty()) _scenesStack.pushBack(scene);
+    else _scenesStack.replace(_scenesStack.size() - 1, scene);
+    _nextScene = scene;
+}
+
+void Director::setNextScene() {
+    Scene* next = _nextScene;
+    RefGuard keepNext(next);
+    bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+    bool newIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+    if (!newIsTransition && _runningScene) {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        if (_sendCleanupToScene) _runningScene->cleanup();
+    }
+    Scene* old = _runningScene;
+    _runningScene = next;
+    _runningScene->retain();
+    _nextScene = nullptr;
+    if (old) old->release();
+    if (!runningIsTransition && _runningScene) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+// ---- frame loop ----
+
+void Director::startAnimation() {
+    _invalid = false;
+    _lastFrameTime = -1.0;
+}
+
+void Director::mainLoop() {
+    double now = Clock::monotonicSeconds();
+    double dt = _lastFrameTime < 0 ? _animationInterval : now - _lastFrameTime;
+    _lastFrameTime = now;
+    // A long stall (debugger, background) counts as one ordinary frame.
+    if (dt > 0.25) dt = _animationInterval;
+    stepFrame(static_cast<float>(dt), true);
+}
+
+void Director::stepFrame(float dt, bool draw) {
+    if (_purgeNextLoop) {
+        purgeDirector();
+        AutoreleasePool::getInstance()->clear();
+        return;
+    }
+    if (_invalid) return;
+    _deltaTime = dt > 0.0f ? dt : 0.0f;
+    RefGuard keep(this);
+    if (!_paused) _scheduler->update(_deltaTime);
+    AudioEngine::frameTick(_deltaTime);
+    for (auto& hook : frameHooks()) hook(_deltaTime);
+    if (_nextScene) setNextScene();
+    if (draw) drawScene();
+    AutoreleasePool::getInstance()->clear();
+    ++_totalFrames;
+}
+
+void Director::drawScene() {
+    // drawing: clear, visit the running scene into the renderer, render, then
+    // the frame captures and the swap.
+    if (_renderer) _renderer->clear(Color4F(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]));
+    if (_runningScene) {
+        loadIdentityMatrix(MatrixStack::MODELVIEW);
+        _runningScene->visit(_renderer, Mat4::IDENTITY, 0);
+    }
+    if (_renderer) {
+        _renderer->render();
+        _renderer->endFrame();
+    }
+    if (_glView) _glView->swapBuffers();
+}
+
+void Director::purgeDirector() {
+    _purgeNextLoop = false;
+    if (_runningScene) {
+        Scene* s = _runningScene;
+        RefGuard keep(s);
+        if (s->isRunning()) {
+            s->onExitTransitionDidStart();
+            s->onExit();
+        }
+        s->cleanup();
+        _runningScene = nullptr;
+        s->release();
+    }
+    _nextScene = nullptr;
+    _scenesStack.clear();
+    _scheduler->unscheduleAll();
+    _scheduler->clearPendingFunctions();
+    _invalid = true;
+    _ended = true;
+}
+
+void Director::purgeCachedData() {
+    for (auto& hook : purgeHooks()) hook();
+}
+
+// ---- matrix stack ----
+
+std::vector<Mat4>& Director::stack(MatrixStack type) {
+    switch (type) {
+        case MatrixStack::PROJECTION: return _projectionStack;
+        case MatrixStack::TEXTURE: return _textureStack;
+        default: return _modelViewStack;
+    }
+}
+
+const std::vector<Mat4>& Director::stack(MatrixStack type) const {
+    return const_cast<Director*>(this)->stack(type);
+}
+
+void Director::pushMatrix(MatrixStack type) {
+    auto& s = stack(type);
+    s.push_back(s.back());
+}
+
+void Director::popMatrix(MatrixStack type) {
+    auto& s = stack(type);
+    if (s.size() > 1) s.pop_back();
+    else Log::assertion("Director::popMatrix", "matrix stack underflow");
+}
+
+void Director::loadIdentityMatrix(MatrixStack type) { stack(type).back().setIdentity(); }
+void Director::loadMatrix(MatrixStack type, const Mat4& m) { stack(type).back() = m; }
+void Director::multiplyMatrix(MatrixStack type, const Mat4& m) { stack(type).back() = stack(type).back() * m; }
+const Mat4& Director::getMatrix(MatrixStack type) const { return stack(type).back(); }
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Vector.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Size.h"
+#include "engine/math/Vec2.h"
+
+namespace engine {
+
+class ActionManager;
+class EventDispatcher;
+class GLView;
+class Renderer;
+class Scene;
+class Scheduler;
+
+enum class MatrixStack { MODELVIEW, PROJECTION, TEXTURE };
+
+// Runs the frame loop: the scheduler (with the action manager), the scene
+// change, then visit and draw of the running scene, then the autorelease
+// pool. `mainLoop()` measures real time; `stepFrame(dt)` is the fixed step the
+// headless host and the tests use.
+class Director : public Ref {
+public:
+    enum class Projection { _2D, _3D, DEFAULT = _3D };
+
+    static Director* getInstance();
+    // Tears the director down and makes a fresh one (scheduler, action
+    // manager, dispatcher, no scene). Tests.
+    static void reset();
+
+    Scheduler* getScheduler() const { return _scheduler; }
+    ActionManager* getActionManager() const { return _actionManager; }
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    Renderer* getRenderer() const { return _renderer; }
+    void setRenderer(Renderer* renderer) { _renderer = renderer; }
+
+    GLView* getOpenGLView() const { return _glView; }
+    void setOpenGLView(GLView* view);
+
+    // Design-resolution size (as adjusted by the policy).
+    Size getWinSize() const;
+    Size getWinSizeInPixels() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // View pixels (y down) to world points (y up) and back.
+    Vec2 convertToGL(const Vec2& viewPoint) const;
+    Vec2 convertToUI(const Vec2& worldPoint) const;
+
+    void setAnimationInterval(double seconds) { _animationInterval = seconds; }
+    double getAnimationInterval() const { return _animationInterval; }
+    void setDisplayStats(bool show) { _displayStats = show; }
+    bool isDisplayStats() const { return _displayStats; }
+    void setProjection(Projection p);
+    Projection getProjection() const { return _projection; }
+    void setClearColor(float r, float g, float b, float a);
+    const float* getClearColor() const { return _clearColor; }
+
+    // ---- scenes ----
+    void runWithScene(Scene* scene);
+    // The scene (or transition) becomes the running scene at the next frame.
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    Scene* getRunningScene() const { return _runningScene; }
+    Scene* getNextScene() const { return _nextScene; }
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
+
+    // ---- frame loop ----
+    void mainLoop();
+    // One frame of `dt` seconds; `draw` false skips visit and drawing.
+    void stepFrame(float dt, bool draw = true);
+    // Visits and draws the running scene now (no scheduler step).
+    void drawScene();
+    void stopAnimation() { _invalid = true; }
+    void startAnimation();
+    bool isAnimating() const { return !_invalid; }
+    void pause() { _paused = true; }
+    void resume() { _paused = false; }
+    bool isPaused() const { return _paused; }
+    // Ends the director: scenes are released at the next frame.
+    void end() { _purgeNextLoop = true; }
+    bool hasEnded() const { return _ended; }
+    void purgeCachedData();
+    float getDeltaTime() const { return _deltaTime; }
+    unsigned int getTotalFrames() const { return _totalFrames; }
+    // Hooks other engine parts run every frame after the scheduler; they stay across reset().
+    static void addFrameHook(const std::function<void(float)>& hook);
+    // Hooks run by purgeCachedData (the caches register themselves).
+    static void addPurgeHook(const std::function<void()>& hook);
+
+    // ---- matrix stack ----
+    void pushMatrix(MatrixStack type);
+    void popMatrix(MatrixStack type);
+    void loadIdentityMatrix(MatrixStack type);
+    void loadMatrix(MatrixStack type, const Mat4& m);
+    void multiplyMatrix(MatrixStack type, const Mat4& m);
+    const Mat4& getMatrix(MatrixStack type) const;
+
+private:
+    Director();
+    ~Director() override;
+    void setNextScene();
+    void purgeDirector();
+    std::vector<Mat4>& stack(MatrixStack type);
+    const std::vector<Mat4>& stack(MatrixStack type) const;
+
+    Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr;
+    Renderer* _renderer = nullptr;
+    GLView* _glView = nullptr;
+
+    Scene* _runningScene = nullptr;
+    Scene* _nextScene = nullptr;
+    Vector<Scene*> _scenesStack;
+    bool _sendCleanupToScene = false;
+
+    double _animationInterval = 1.0 / 60.0;
+    bool _displayStats = false;
+    Projection _projection = Projection::DEFAULT;
+    float _clearColor[4] = {0, 0, 0, 1};
+    bool _invalid = false;
+    bool _paused = false;
+    bool _purgeNextLoop = false;
+    bool _ended = false;
+    float _deltaTime = 0.0f;
+    unsigned int _totalFrames = 0;
+    double _lastFrameTime = -1.0;
+
+    std::vector<Mat4> _modelViewStack{Mat4()};
+    std::vector<Mat4> _projectionStack{Mat4()};
+    std::vector<Mat4> _textureStack{Mat4()};
+};
+
+}  // namespace engine

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineTest.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/TransitionScene.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLView.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+
+namespace {
+
+class RecordingScene : public Scene {
+public:
+    static RecordingScene* create(const std::string& name, std::vector<std::string>* log) {
+        auto* s = new RecordingScene();
+        s->init();
+        s->setName(name);
+        s->_log = log;
+        s->autorelease();
+        return s;
+    }
+    void onEnter() override { Scene::onEnter(); _log->push_back(getName() + ":enter"); }
+    void onEnterTransitionDidFinish() override {
+        Scene::onEnterTransitionDidFinish();
+        _log->push_back(getName() + ":enterDone");
+    }
+    void onExitTransitionDidStart() override {
+        Scene::onExitTransitionDidStart();
+        _log->push_back(getName() + ":exitStart");
+    }
+    void onExit() override { Scene::onExit(); _log->push_back(getName() + ":exit"); }
+
+private:
+    std::vector<std::string>* _log = nullptr;
+};
+
+class DirectorTest : public EngineTest {
+protected:
+    Director* director() { return Director::getInstance(); }
+    std::vector<std::string> log;  // outlives the scenes torn down in TearDown
+};
+
+}  // namespace
+
+TEST_F(DirectorTest, ReplaceSceneSwitchesAtTheNextFrame) {
+    auto* a = RecordingScene::create("a", &log);
+    director()->replaceScene(a);
+    EXPECT_NE(director()->getRunningScene(), a);
+    stepFrames(1);
+    EXPECT_EQ(director()->getRunningScene(), a);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:enterDone"}));
+
+    log.clear();
+    WeakPtr<Scene> weakA(a);
+    director()->replaceScene(RecordingScene::create("b", &log));
+    stepFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:exitStart", "a:exit", "b:enter", "b:enterDone"}));
+    EXPECT_EQ(weakA.get(), nullptr);
+}
+
+TEST_F(DirectorTest, FadeKeepsTheOutgoingSceneUntilItEnds) {
+    auto* a = RecordingScene::create("a", &log);
+    director()->replaceScene(a);
+    stepFrames(1);
+    log.clear();
+
+    WeakPtr<Scene> weakA(a);
+    auto* b = RecordingScene::create("b", &log);
+    auto* fade = TransitionFade::create(0.8f, b, Color3B::BLACK);
+    ASSERT_NE(fade, nullptr);
+    director()->replaceScene(fade);
+    stepFrames(1);
+    EXPECT_EQ(director()->getRunningScene(), fade);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:exitStart", "b:enter"}));
+
+    step(0.4f);
+    EXPECT_GT(fade->getCoverOpacity(), 240);
+    EXPECT_NE(weakA.get(), nullptr);
+    EXPECT_EQ(log.size(), 2u);
+
+    step(0.45f);
+    EXPECT_EQ(director()->getRunningScene(), b);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:exitStart", "b:enter", "a:exit", "b:enterDone"}));
+    stepFrames(1);
+    EXPECT_EQ(weakA.get(), nullptr);
+}
+
+TEST_F(DirectorTest, FadeOfZeroSecondsEndsAtOnce) {
+    auto* b = RecordingScene::create("b", &log);
+    director()->replaceScene(TransitionFade::create(0.0f, b));
+    stepFrames(3);
+    EXPECT_EQ(director()->getRunningScene(), b);
+}
+
+TEST_F(DirectorTest, StoppedAnimationRunsNothing) {
+    int calls = 0;
+    int target = 0;
+    director()->getScheduler()->schedule([&](float) { ++calls; }, &target, 0, false, "k");
+    director()->stopAnimation();
+    stepFrames(3);
+    EXPECT_EQ(calls, 0);
+    director()->startAnimation();
+    stepFrames(2);
+    EXPECT_EQ(calls, 2);
+    director()->getScheduler()->unscheduleAllForTarget(&target);
+}
+
+TEST_F(DirectorTest, EndReleasesTheScenesAtTheNextFrame) {
+    WeakPtr<Scene> weak(scene());
+    director()->end();
+    EXPECT_TRUE(scene()->isRunning());
+    stepFrames(1);
+    EXPECT_TRUE(director()->hasEnded());
+    EXPECT_FALSE(scene()->isRunning());
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+}
+
+TEST_F(DirectorTest, FixedHeightPolicyFollowsTheFrameWidth) {
+    struct Row {
+        float frameW, frameH;
+        float visibleW, visibleH, scale;
+    };
+    const Row rows[] = {
+        {1363, 768, 1363, 768, 1.0f},
+        {1920, 1080, 1366, 768, 1080.0f / 768.0f},  // 1365.3 rounded up
+        {2400, 1080, 1707, 768, 1080.0f / 768.0f},
+        {1024, 768, 1024, 768, 1.0f},
+    };
+    for (const Row& r : rows) {
+        GLView* v = GLView::createWithRect("t", Rect(0, 0, r.frameW, r.frameH));
+        v->setDesignResolutionSize(1363, 768, ResolutionPolicy::FIXED_HEIGHT);
+        EXPECT_NEAR(v->getVisibleSize().width, r.visibleW, 1.0f) << r.frameW;
+        EXPECT_FLOAT_EQ(v->getVisibleSize().height, r.visibleH);
+        EXPECT_FLOAT_EQ(v->getScaleX(), r.scale);
+        EXPECT_EQ(v->getVisibleOrigin(), Vec2::ZERO);
+        Vec2 world(100, 200);
+        Vec2 back = v->viewToWorld(v->worldToView(world));
+        EXPECT_NEAR(back.x, 100, 1e-3);
+        EXPECT_NEAR(back.y, 200, 1e-3);
+    }
+    EXPECT_EQ(director()->getWinSize(), Size(1363, 768));
+}
+
+TEST_F(DirectorTest, ViewPointsAreYDown) {
+    Vec2 world = director()->convertToGL(Vec2(0, 0));
+    EXPECT_FLOAT_EQ(world.x, 0);
+    EXPECT_FLOAT_EQ(world.y, 768);
+}
+
+TEST_F(DirectorTest, MatrixStackPushesAndPops) {
+    Mat4 t = Mat4::translation(1, 2, 3);
+    director()->pushMatrix(MatrixStack::MODELVIEW);
+    director()->loadMatrix(MatrixStack::MODELVIEW, t);
+    EXPECT_EQ(director()->getMatrix(MatrixStack::MODELVIEW), t);
+    director()->popMatrix(MatrixStack::MODELVIEW);
+    EXPECT_TRUE(director()->getMatrix(MatrixStack::MODELVIEW).isIdentity());
+    director()->popMatrix(MatrixStack::MODELVIEW);  // underflow: logged, kept
+    EXPECT_TRUE(director()->getMatrix(MatrixStack::MODELVIEW).isIdentity());
+}
+
+TEST_F(DirectorTest, PurgeHooksRunOnPurgeCachedData) {
+    static int purged = 0;
+    static bool added = false;
+    if (!added) {
+        Director::addPurgeHook([] { ++purged; });
+        added = true;
+    }
+    int before = purged;
+    director()->purgeCachedData();
+    EXPECT_EQ(purged, before + 1);
+}
+
+namespace {
+class TestApp : public engine::Application {
+public:
+    std::vector<std::string> calls;
+    bool applicationDidFinishLaunching() override { calls.push_back("launch"); return true; }
+    void applicationDidEnterBackground() override {
+        calls.push_back("background");
+        Director::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        calls.push_back("foreground");
+        Director::getInstance()->startAnimation();
+    }
+};
+}  // namespace
+
+TEST_F(DirectorTest, ApplicationCallbacksInOrderAndOncePerChange) {
+    TestApp app;
+    EXPECT_EQ(engine::Application::getInstance(), &app);
+    EXPECT_TRUE(app.launch());
+    app.enterBackground();
+    app.enterBackground();
+    EXPECT_FALSE(director()->isAnimating());
+    app.enterForeground();
+    app.enterForeground();
+    EXPECT_TRUE(director()->isAnimating());
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "background", "foreground"}));
+}

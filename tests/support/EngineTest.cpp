@@ -1,0 +1,122 @@
+#include "EngineTest.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/UserDefault.h"
+
+namespace enginetest {
+
+using namespace engine;
+
+std::string makeTempDir(const std::string& prefix) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    std::string buf = tmpl;
+    if (!mkdtemp(&buf[0])) return std::string();
+    return buf + "/";
+}
+
+void removeTree(const std::string& path) {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+void EngineTest::SetUp() {
+    Director::reset();
+    AudioEngine::destroyInstance();
+    AudioEngine::setSinkKind(AudioEngine::SinkKind::Silent);
+    Log::clearCaptured();
+    Clock::setFixed(kFixedClockMs);
+    Random::seed(1);
+
+    _writable = makeTempDir("pemberlo-test-");
+    FileUtils::getInstance()->setWritablePath(_writable);
+    UserDefault::destroyInstance();
+
+    Director* d = Director::getInstance();
+    GLView* view = GLView::createWithRect("Pemberlo Test", Rect(0, 0, 1363, 768));
+    view->setDesignResolutionSize(1363, 768, ResolutionPolicy::FIXED_HEIGHT);
+    d->setOpenGLView(view);
+    d->setProjection(Director::Projection::_2D);
+
+    _scene = Scene::create();
+    _scene->retain();
+    d->runWithScene(_scene);
+    d->stepFrame(kFrame, false);  // the scene starts running
+}
+
+void EngineTest::TearDown() {
+    Director::reset();
+    if (_scene) {
+        _scene->release();
+        _scene = nullptr;
+    }
+    AutoreleasePool::getInstance()->clear();
+    AudioEngine::destroyInstance();
+    UserDefault::destroyInstance();
+    removeTree(_writable);
+    Clock::useSystem();
+}
+
+void EngineTest::stepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Director::getInstance()->stepFrame(kFrame, _draw);
+}
+
+void EngineTest::step(float seconds) { stepFrames(static_cast<int>(std::lround(seconds * 60.0f))); }
+
+void EngineTest::touch(int phase, int id, const Vec2& p) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    Vec2 v = view->worldToView(p);
+    intptr_t ids[1] = {id};
+    float xs[1] = {v.x};
+    float ys[1] = {v.y};
+    switch (phase) {
+        case 0: view->handleTouchesBegin(1, ids, xs, ys); break;
+        case 1: view->handleTouchesMove(1, ids, xs, ys); break;
+        case 2: view->handleTouchesEnd(1, ids, xs, ys); break;
+        default: view->handleTouchesCancel(1, ids, xs, ys); break;
+    }
+}
+
+void EngineTest::touchBegin(int id, const Vec2& p) { touch(0, id, p); }
+void EngineTest::touchMove(int id, const Vec2& p) { touch(1, id, p); }
+void EngineTest::touchEnd(int id, const Vec2& p) { touch(2, id, p); }
+void EngineTest::touchCancel(int id, const Vec2& p) { touch(3, id, p); }
+
+void EngineTest::tap(const Vec2& p, int id) {
+    touchBegin(id, p);
+    stepFrames(1);
+    touchEnd(id, p);
+}
+
+void EngineTest::drag(const Vec2& from, const Vec2& to, int steps, int id) {
+    touchBegin(id, from);
+    for (int i = 1; i <= steps; ++i) {
+        stepFrames(1);
+        touchMove(id, from.lerp(to, static_cast<float>(i) / static_cast<float>(steps)));
+    }
+    stepFrames(1);
+    touchEnd(id, to);
+}
+
+void EngineTest::keyRelease(EventKeyboard::KeyCode code) {
+    EventKeyboard e(code, false);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&e);
+}
+
+void EngineTest::keyPress(EventKeyboard::KeyCode code) {
+    EventKeyboard e(code, true);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&e);
+}
+
+}  // namespace enginetest

@@ -1,0 +1,56 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/2d/Scene.h"
+#include "engine/core/Event.h"
+#include "engine/math/Vec2.h"
+
+namespace enginetest {
+
+// The fixed wall-clock time tests start at: 2026-03-14 09:26:53 UTC.
+constexpr int64_t kFixedClockMs = 1773480413000LL;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Gives each test a fresh engine: a new director with a 1363x768 view (fixed
+// height), a running scene, the clock fixed, random seeded, the log capture
+// cleared, and a fresh temporary writable folder with an empty settings store.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    engine::Scene* scene() const { return _scene; }
+    const std::string& writablePath() const { return _writable; }
+
+    // Steps whole 1/60 s frames covering `seconds` (rounded to the nearest frame).
+    void step(float seconds);
+    void stepFrames(int frames);
+    // Whether stepped frames also visit and draw the scene.
+    void setDrawFrames(bool draw) { _draw = draw; }
+
+    // Touches in world coordinates (design points, y up).
+    void touchBegin(int id, const engine::Vec2& p);
+    void touchMove(int id, const engine::Vec2& p);
+    void touchEnd(int id, const engine::Vec2& p);
+    void touchCancel(int id, const engine::Vec2& p);
+    void tap(const engine::Vec2& p, int id = 0);
+    // A drag from `from` to `to` in `steps` moves, one frame apart.
+    void drag(const engine::Vec2& from, const engine::Vec2& to, int steps = 5, int id = 0);
+    void keyRelease(engine::EventKeyboard::KeyCode code);
+    void keyPress(engine::EventKeyboard::KeyCode code);
+
+private:
+    void touch(int phase, int id, const engine::Vec2& p);
+
+    engine::Scene* _scene = nullptr;
+    std::string _writable;
+    bool _draw = false;
+};
+
+// A fresh temporary folder (with a trailing '/'), removed by removeTree.
+std::string makeTempDir(const std::string& prefix);
+void removeTree(const std::string& path);
+
+}  // namespace enginetest
