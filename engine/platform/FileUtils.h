@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -35,6 +37,7 @@ public:
     // Whole file contents ("" / empty when missing).
     std::string getStringFromFile(const std::string& filename) const;
     std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
+    // Both write atomically (see writeFileAtomically); false when the folder is missing.
     bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
     bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const;
 
@@ -47,11 +50,12 @@ public:
     // The writable folder, with a trailing '/'; created when missing.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path);
-    // A temporary folder, with a trailing '/'.
+    // A temporary folder ("tmp/" inside the writable folder), with a trailing '/'; created when missing.
     std::string getTemporaryPath() const;
 
     bool removeFile(const std::string& fullPath) const;
     bool renameFile(const std::string& oldFullPath, const std::string& newFullPath) const;
+    // False, and the target untouched, when the source is missing.
     bool copyFile(const std::string& fromFullPath, const std::string& toFullPath) const;
     bool createDirectory(const std::string& dirPath) const;
     bool removeDirectory(const std::string& dirPath) const;
@@ -61,13 +65,24 @@ public:
 
     void purgeCachedEntries();
 
+    // Writes through a temporary file in the same folder renamed over `fullPath`,
+    // so readers see the old or the new content whole; `sync` also fsyncs the
+    // file and its folder before returning (crash safety).
+    static bool writeFileAtomically(const std::string& fullPath, const void* data, size_t size, bool sync);
+
 private:
     FileUtils();
+    static std::string resolveSearchPath(const std::string& entry, const std::string& root);
+    void forgetCachedPath(const std::string& fullPath) const;
     mutable std::mutex _mutex;
     std::vector<std::string> _searchPaths;
     std::string _defaultRoot;
-    std::string _writablePath;
+    // Filled on first use when never set.
+    mutable std::string _writablePath;
+    // Filename -> full path; found files only.
     mutable std::unordered_map<std::string, std::string> _fullPathCache;
+    // Bumped whenever the search paths change, so a look-up that raced a change is not cached.
+    uint64_t _generation = 0;
 };
 
 }  // namespace engine

@@ -6,7 +6,11 @@
 namespace engine {
 
 // The key-value settings store, kept as an XML file in the writable folder.
-// `flush` writes atomically (temporary file, sync, rename).
+// `flush` writes atomically (temporary file, sync, rename): a crash or kill
+// during a flush leaves the previous file whole. A damaged file reads as an
+// empty store and is renamed with the suffix ".damaged". Setters never flush.
+// Reading a key with another type's getter parses its text (a bool is "true"
+// or "false"; text that is no number gives the default).
 class UserDefault {
 public:
     static UserDefault* getInstance();
@@ -35,8 +39,15 @@ public:
 private:
     UserDefault();
     void load();
+    std::string serialize() const;
+    bool lookup(const char* key, std::string& out);
+    void store(const char* key, std::string value);
+
     std::mutex _mutex;
+    // Values kept as their text; the file holds the same text.
     std::unordered_map<std::string, std::string> _values;
+    // The file this instance reads and flushes (fixed when it is created).
+    std::string _path;
 };
 
 }  // namespace engine

@@ -1,0 +1,217 @@
+#include "engine/platform/UserDefault.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kTag = "UserDefault";
+const char* const kFileName = "UserDefault.xml";
+const char* const kRootName = "userDefaultRoot";
+
+std::mutex& instanceMutex() {
+    static std::mutex m;
+    return m;
+}
+UserDefault*& instancePtr() {
+    static UserDefault* p = nullptr;
+    return p;
+}
+
+bool parseLong(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtoll(s.c_str(), &end, 10);  // out of range: clamped
+    return end != s.c_str();
+}
+
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end != s.c_str();
+}
+
+template <typename T>
+std::string shortestText(T v, int from, int to) {
+    char buf[40];
+    for (int precision = from; precision <= to; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
+        if (static_cast<T>(std::strtod(buf, nullptr)) == v) break;
+    }
+    return buf;
+}
+
+}  // namespace
+
+UserDefault::UserDefault() { load(); }
+
+UserDefault* UserDefault::getInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    UserDefault*& p = instancePtr();
+    if (!p) p = new UserDefault();
+    return p;
+}
+
+void UserDefault::destroyInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    UserDefault*& p = instancePtr();
+    delete p;
+    p = nullptr;
+}
+
+std::string UserDefault::getXMLFilePath() { return FileUtils::getInstance()->getWritablePath() + kFileName; }
+
+void UserDefault::load() {
+    _path = getXMLFilePath();
+    _values.clear();
+    FileUtils* fu = FileUtils::getInstance();
+    // Temporaries of flushes that never finished (the process was killed midway).
+    auto slash = _path.rfind('/');
+    std::string folder = _path.substr(0, slash + 1);
+    std::string tmpPrefix = _path.substr(slash + 1) + ".tmp";
+    for (const auto& name : fu->listFiles(folder)) {
+        if (name.compare(0, tmpPrefix.size(), tmpPrefix) == 0) fu->removeFile(folder + name);
+    }
+    if (!fu->isFileExist(_path)) return;
+    std::string xml = fu->getStringFromFile(_path);
+
+    tinyxml2::XMLDocument doc;
+    const tinyxml2::XMLElement* root = nullptr;
+    bool damaged = xml.empty() || doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS;
+    if (!damaged) {
+        root = doc.RootElement();
+        damaged = !root || std::strcmp(root->Name(), kRootName) != 0;
+    }
+    if (damaged) {
+        // Kept aside for inspection; the game goes on with an empty store.
+        std::string aside = _path + ".damaged";
+        Log::print(LOG_ERROR, kTag, "damaged settings file %s (%s), moved to %s", _path.c_str(),
+                   xml.empty() ? "empty" : doc.ErrorStr(), aside.c_str());
+        fu->renameFile(_path, aside);
+        return;
+    }
+    for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const char* key = e->Attribute("key");
+        if (!key) continue;
+        const char* text = e->GetText();
+        _values[key] = text ? text : "";
+    }
+}
+
+std::string UserDefault::serialize() const {
+    // Sorted keys keep the file stable from one flush to the next.
+    std::vector<const std::pair<const std::string, std::string>*> entries;
+    entries.reserve(_values.size());
+    for (const auto& kv : _values) entries.push_back(&kv);
+    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+
+    tinyxml2::XMLPrinter p;
+    p.PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
+    p.OpenElement(kRootName);
+    for (const auto* kv : entries) {
+        p.OpenElement("entry");
+        p.PushAttribute("key", kv->first.c_str());
+        p.PushText(kv->second.c_str());
+        p.CloseElement();
+    }
+    p.CloseElement();
+    return std::string(p.CStr(), static_cast<size_t>(p.CStrSize() > 0 ? p.CStrSize() - 1 : 0));
+}
+
+bool UserDefault::lookup(const char* key, std::string& out) {
+    if (!key) return false;
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _values.find(key);
+    if (it == _values.end()) return false;
+    out = it->second;
+    return true;
+}
+
+void UserDefault::store(const char* key, std::string value) {
+    if (!key) return;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _values[key] = std::move(value);
+}
+
+bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
+    std::string s;
+    if (!lookup(key, s)) return defaultValue;
+    if (s == "true") return true;
+    if (s == "false") return false;
+    double d;
+    return parseDouble(s, d) ? d != 0.0 : defaultValue;
+}
+
+int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
+    std::string s;
+    if (!lookup(key, s)) return defaultValue;
+    if (s == "true") return 1;
+    if (s == "false") return 0;
+    long long v;
+    if (!parseLong(s, v)) return defaultValue;
+    if (v < INT_MIN) return INT_MIN;
+    if (v > INT_MAX) return INT_MAX;
+    return static_cast<int>(v);
+}
+
+float UserDefault::getFloatForKey(const char* key, float defaultValue) {
+    return static_cast<float>(getDoubleForKey(key, static_cast<double>(defaultValue)));
+}
+
+double UserDefault::getDoubleForKey(const char* key, double defaultValue) {
+    std::string s;
+    if (!lookup(key, s)) return defaultValue;
+    double d;
+    return parseDouble(s, d) ? d : defaultValue;
+}
+
+std::string UserDefault::getStringForKey(const char* key, const std::string& defaultValue) {
+    std::string s;
+    return lookup(key, s) ? s : defaultValue;
+}
+
+void UserDefault::setBoolForKey(const char* key, bool value) { store(key, value ? "true" : "false"); }
+void UserDefault::setIntegerForKey(const char* key, int value) { store(key, std::to_string(value)); }
+void UserDefault::setFloatForKey(const char* key, float value) { store(key, shortestText(value, 6, 9)); }
+void UserDefault::setDoubleForKey(const char* key, double value) { store(key, shortestText(value, 15, 17)); }
+void UserDefault::setStringForKey(const char* key, const std::string& value) { store(key, value); }
+
+bool UserDefault::hasKey(const char* key) {
+    std::string s;
+    return lookup(key, s);
+}
+
+void UserDefault::deleteValueForKey(const char* key) {
+    if (!key) return;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _values.erase(key);
+}
+
+bool UserDefault::flush() {
+    // Held for the whole write: two flushes never interleave.
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::string xml = serialize();
+    auto slash = _path.rfind('/');
+    if (slash != std::string::npos) FileUtils::getInstance()->createDirectory(_path.substr(0, slash + 1));
+    if (!FileUtils::writeFileAtomically(_path, xml.data(), xml.size(), true)) {
+        Log::print(LOG_ERROR, kTag, "flush failed: %s", _path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

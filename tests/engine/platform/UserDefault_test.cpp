@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "tests/engine/platform/ScratchFolder.h"
+
+using engine::FileUtils;
+using engine::Log;
+using engine::UserDefault;
+
+namespace {
+
+class UserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileUtils::resetInstance();
+        FileUtils::getInstance()->setWritablePath(scratch.path() + "writable");
+        UserDefault::destroyInstance();
+        Log::clearCaptured();
+    }
+    void TearDown() override {
+        UserDefault::destroyInstance();
+        FileUtils::resetInstance();
+    }
+    // A fresh store read from the file, as at the next launch.
+    UserDefault* reload() {
+        UserDefault::destroyInstance();
+        return UserDefault::getInstance();
+    }
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    testsupport::ScratchFolder scratch;
+};
+
+TEST_F(UserDefaultTest, MissingKeysGiveTheDefaults) {
+    UserDefault* ud = UserDefault::getInstance();
+    EXPECT_TRUE(ud->getBoolForKey("nope", true));
+    EXPECT_FALSE(ud->getBoolForKey("nope"));
+    EXPECT_EQ(ud->getIntegerForKey("nope", -1), -1);
+    EXPECT_EQ(ud->getFloatForKey("nope", 2.5f), 2.5f);
+    EXPECT_EQ(ud->getDoubleForKey("nope", 0.25), 0.25);
+    EXPECT_EQ(ud->getStringForKey("nope", "dflt"), "dflt");
+    EXPECT_FALSE(ud->hasKey("nope"));
+    EXPECT_FALSE(std::filesystem::exists(UserDefault::getXMLFilePath())) << "reading writes nothing";
+}
+
+TEST_F(UserDefaultTest, ValuesSurviveFlushAndReloadExactly) {
+    struct Row {
+        const char* key;
+        std::function<void(UserDefault*)> set;
+        std::function<void(UserDefault*, const char*)> check;
+    };
+    const Row rows[] = {
+        {"b_true", [](UserDefault* u) { u->setBoolForKey("b_true", true); },
+         [](UserDefault* u, const char* k) { EXPECT_TRUE(u->getBoolForKey(k, false)) << k; }},
+        {"b_false", [](UserDefault* u) { u->setBoolForKey("b_false", false); },
+         [](UserDefault* u, const char* k) { EXPECT_FALSE(u->getBoolForKey(k, true)) << k; }},
+        {"int_min", [](UserDefault* u) { u->setIntegerForKey("int_min", INT_MIN); },
+         [](UserDefault* u, const char* k) { EXPECT_EQ(u->getIntegerForKey(k), INT_MIN) << k; }},
+        {"int", [](UserDefault* u) { u->setIntegerForKey("int", 9999); },
+         [](UserDefault* u, const char* k) { EXPECT_EQ(u->getIntegerForKey(k), 9999) << k; }},
+        {"float", [](UserDefault* u) { u->setFloatForKey("float", 0.1f); },
+         [](UserDefault* u, const char* k) { EXPECT_EQ(u->getFloatForKey(k), 0.1f) << k; }},
+        {"double", [](UserDefault* u) { u->setDoubleForKey("double", 1.0 / 3.0); },
+         [](UserDefault* u, const char* k) { EXPECT_EQ(u->getDoubleForKey(k), 1.0 / 3.0) << k; }},
+        {"xml text", [](UserDefault* u) { u->setStringForKey("xml text", "<a & \"b\"> 'c'"); },
+         [](UserDefault* u, const char* k) { EXPECT_EQ(u->getStringForKey(k), "<a & \"b\"> 'c'") << k; }},
+        {"list", [](UserDefault* u) { u->setStringForKey("list", "  item1#item 2\nnext  "); },
+         [](UserDefault* u, const char* k) { EXPECT_EQ(u->getStringForKey(k), "  item1#item 2\nnext  ") << k; }},
+        {"empty", [](UserDefault* u) { u->setStringForKey("empty", ""); },
+         [](UserDefault* u, const char* k) {
+             EXPECT_TRUE(u->hasKey(k));
+             EXPECT_EQ(u->getStringForKey(k, "dflt"), "") << k;
+         }},
+        {"utf8", [](UserDefault* u) { u->setStringForKey("utf8", "\xe4\xbd\xa0\xe5\xa5\xbd"); },
+         [](UserDefault* u, const char* k) { EXPECT_EQ(u->getStringForKey(k), "\xe4\xbd\xa0\xe5\xa5\xbd") << k; }},
+    };
+    UserDefault* ud = UserDefault::getInstance();
+    for (const auto& r : rows) r.set(ud);
+    for (const auto& r : rows) r.check(ud, r.key);
+    ASSERT_TRUE(ud->flush());
+    ud = reload();
+    for (const auto& r : rows) r.check(ud, r.key);
+}
+
+TEST_F(UserDefaultTest, ReadingWithAnotherTypeParsesTheText) {
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setBoolForKey("b", true);
+    ud->setIntegerForKey("i", 3);
+    ud->setStringForKey("s", "not a number");
+    EXPECT_EQ(ud->getIntegerForKey("b"), 1);
+    EXPECT_TRUE(ud->getBoolForKey("i"));
+    EXPECT_EQ(ud->getDoubleForKey("i"), 3.0);
+    EXPECT_EQ(ud->getIntegerForKey("s", 7), 7);
+    EXPECT_TRUE(ud->getBoolForKey("s", true));
+}
+
+TEST_F(UserDefaultTest, SettersDoNotFlushAndDeleteRemoves) {
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("kept", 1);
+    ud->setIntegerForKey("gone", 2);
+    ASSERT_TRUE(ud->flush());
+    ud->setIntegerForKey("unflushed", 3);
+    ud->deleteValueForKey("gone");
+    EXPECT_FALSE(ud->hasKey("gone"));
+    ud = reload();
+    EXPECT_EQ(ud->getIntegerForKey("kept"), 1);
+    EXPECT_EQ(ud->getIntegerForKey("gone"), 2) << "the delete was never flushed";
+    EXPECT_FALSE(ud->hasKey("unflushed"));
+}
+
+TEST_F(UserDefaultTest, DamagedFileReadsEmptyIsKeptAsideAndTheStoreGoesOn) {
+    const char* damaged[] = {
+        "garbage that is no xml <<<",
+        "<?xml version=\"1.0\"?><userDefaultRoot><entry key=\"a\">1</entry><entr",
+        "<?xml version=\"1.0\"?><somethingElse/>",
+        "",
+    };
+    for (const char* content : damaged) {
+        UserDefault::destroyInstance();
+        const std::string path = UserDefault::getXMLFilePath();
+        std::filesystem::remove(path + ".damaged");
+        std::ofstream(path, std::ios::binary) << content;
+        Log::clearCaptured();
+
+        UserDefault* ud = UserDefault::getInstance();
+        EXPECT_FALSE(ud->hasKey("a")) << content;
+        EXPECT_TRUE(Log::capturedContains("damaged settings file")) << content;
+        EXPECT_EQ(readFile(path + ".damaged"), content) << "kept for inspection";
+        EXPECT_FALSE(std::filesystem::exists(path));
+
+        ud->setIntegerForKey("a", 5);
+        ASSERT_TRUE(ud->flush());
+        EXPECT_EQ(reload()->getIntegerForKey("a"), 5) << content;
+    }
+}
+
+// Flushes in a child process killed at a seeded random point of its flushing:
+// the file must always hold a whole flushed state, at least the last one the
+// child reported as done, never a torn mix.
+TEST_F(UserDefaultTest, KillDuringFlushKeepsTheOldOrTheNewContentWhole) {
+    const int kRounds = 60;
+    const unsigned kMaxSpin = 4000000;
+    auto payloadFor = [](int n) { return std::string(128 * 1024, static_cast<char>('a' + n % 26)) + std::to_string(n); };
+    const std::string path = UserDefault::getXMLFilePath();
+    std::mt19937 rng(20240501);
+    int base = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        int pipefd[2];
+        ASSERT_EQ(::pipe(pipefd), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(pipefd[0]);
+            UserDefault* ud = reload();
+            for (int n = ud->getIntegerForKey("counter", 0) + 1;; ++n) {
+                ud->setIntegerForKey("counter", n);
+                ud->setStringForKey("payload", payloadFor(n));
+                if (!ud->flush()) ::_exit(2);
+                char done = 1;
+                if (::write(pipefd[1], &done, 1) != 1) ::_exit(3);
+            }
+        }
+        ::close(pipefd[1]);
+        const int acknowledged = 1 + round % 3;
+        for (int i = 0; i < acknowledged; ++i) {
+            char c;
+            ASSERT_EQ(::read(pipefd[0], &c, 1), 1) << "the child stopped flushing";
+        }
+        // Spread the kills over the next flush: serialising, writing, syncing, renaming.
+        for (volatile unsigned spin = std::uniform_int_distribution<unsigned>(0, kMaxSpin)(rng); spin > 0;) --spin;
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::close(pipefd[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+
+        Log::clearCaptured();
+        UserDefault* ud = reload();
+        EXPECT_FALSE(Log::capturedContains("damaged settings file")) << "round " << round;
+        int counter = ud->getIntegerForKey("counter", -1);
+        EXPECT_GE(counter, base + acknowledged) << "round " << round;
+        EXPECT_EQ(ud->getStringForKey("payload"), payloadFor(counter)) << "round " << round;
+        base = counter;
+    }
+    // Temporaries of killed flushes are cleared at load.
+    for (const auto& e : std::filesystem::directory_iterator(FileUtils::getInstance()->getWritablePath())) {
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+}  // namespace
