@@ -1,0 +1,9 @@
+#include "engine/skeleton/AttachmentLoader.h"
+
+namespace engine {
+namespace skeleton {
+
+void AttachmentLoader::configureAttachment(Attachment*) {}
+
+}  // namespace skeleton
+}  // namespace engine

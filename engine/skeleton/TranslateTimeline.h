@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/skeleton/CurveTimeline.h"
+
+namespace engine {
+namespace skeleton {
+
+class Bone;
+
+// Keys of a bone's position (skeleton units, added to the setup position). Also the key layout
+// of the scale and shear timelines.
+class TranslateTimeline : public CurveTimeline {
+public:
+    TranslateTimeline(int frameCount, int boneIndex);
+    int getBoneIndex() const { return _boneIndex; }
+    void setFrame(int frameIndex, float time, float x, float y);
+    const std::vector<float>& getFrames() const { return _frames; }  // time, x, y per key
+
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event*>* events,
+               float alpha) const override;
+    float getLastFrameTime() const override;
+
+protected:
+    TranslateTimeline(TimelineType type, int frameCount, int boneIndex);
+    // The keyed (x, y) at `time`; false before the first key.
+    bool valueAt(float time, float& x, float& y) const;
+    // Blends the keyed value into the bone.
+    virtual void blend(Bone& bone, float x, float y, float alpha) const;
+
+private:
+    int _boneIndex;
+    std::vector<float> _frames;
+};
+
+}  // namespace skeleton
+}  // namespace engine
