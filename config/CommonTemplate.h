@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+#include "config/ConfigDataTemplate.h"
+
+// An identity of the application towards outside services, keyed
+// "<store target>:<name>" ("Google:THIS_APP_ID").
+struct CommonTemplate {
+    std::string Key;
+    std::string Value;
+
+    static void InitData();
+};
