@@ -1,0 +1,135 @@
+#include "engine/2d/FontFNT.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/base/Map.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/renderer/TextureCache.h"
+
+namespace engine {
+
+namespace {
+Map<std::string, FontFNT*>& cache() {
+    static Map<std::string, FontFNT*> m;
+    return m;
+}
+
+// key=value pairs of one line; values may be quoted.
+std::unordered_map<std::string, std::string> pairsOf(const std::string& line) {
+    std::unordered_map<std::string, std::string> out;
+    size_t i = line.find_first_of(" \t");
+    while (i != std::string::npos && i < line.size()) {
+        i = line.find_first_not_of(" \t\r", i);
+        if (i == std::string::npos) break;
+        size_t eq = line.find('=', i);
+        if (eq == std::string::npos) break;
+        std::string key = line.substr(i, eq - i);
+        size_t v = eq + 1;
+        std::string value;
+        if (v < line.size() && line[v] == '"') {
+            size_t close = line.find('"', v + 1);
+            if (close == std::string::npos) close = line.size();
+            value = line.substr(v + 1, close - v - 1);
+            i = close + 1;
+        } else {
+            size_t end = line.find_first_of(" \t\r", v);
+            value = line.substr(v, end == std::string::npos ? std::string::npos : end - v);
+            i = end;
+        }
+        out[key] = value;
+    }
+    return out;
+}
+
+int intOf(const std::unordered_map<std::string, std::string>& m, const char* key) {
+    auto it = m.find(key);
+    return it == m.end() ? 0 : std::atoi(it->second.c_str());
+}
+}  // namespace
+
+FontFNT* FontFNT::getOrLoad(const std::string& fntFile) {
+    FileUtils* fu = FileUtils::getInstance();
+    std::string full = fu->fullPathForFilename(fntFile);
+    if (full.empty()) {
+        Log::print(LOG_ERROR, "Font", "%s: bitmap font not found", fntFile.c_str());
+        return nullptr;
+    }
+    if (FontFNT* f = cache().at(full)) return f;
+    auto* font = new FontFNT();
+    font->_path = full;
+    size_t slash = full.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+    if (!font->parse(fu->getStringFromFile(full), folder)) {
+        Log::print(LOG_ERROR, "Font", "%s: not a bitmap font (.fnt text format)", fntFile.c_str());
+        font->release();
+        return nullptr;
+    }
+    cache().insert(full, font);
+    font->release();
+    return font;
+}
+
+void FontFNT::purgeCache() { cache().clear(); }
+
+bool FontFNT::parse(const std::string& text, const std::string& folder) {
+    std::istringstream in(text);
+    std::string line;
+    bool common = false;
+    while (std::getline(in, line)) {
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos) continue;
+        line = line.substr(start);
+        std::string tag = line.substr(0, line.find_first_of(" \t\r"));
+        auto kv = pairsOf(line);
+        if (tag == "info") {
+            _fontSize = std::abs(intOf(kv, "size"));
+        } else if (tag == "common") {
+            _lineHeight = intOf(kv, "lineHeight");
+            _base = intOf(kv, "base");
+            common = true;
+        } else if (tag == "page") {
+            int id = intOf(kv, "id");
+            if (id < 0 || id > 255) continue;
+            if (_pages.size() <= static_cast<size_t>(id)) _pages.resize(static_cast<size_t>(id) + 1);
+            std::string file = kv.count("file") ? kv["file"] : std::string();
+            _pages[static_cast<size_t>(id)] = FileUtils::getInstance()->isAbsolutePath(file) ? file : folder + file;
+        } else if (tag == "char") {
+            Glyph g;
+            g.x = intOf(kv, "x");
+            g.y = intOf(kv, "y");
+            g.width = intOf(kv, "width");
+            g.height = intOf(kv, "height");
+            g.xOffset = intOf(kv, "xoffset");
+            g.yOffset = intOf(kv, "yoffset");
+            g.xAdvance = intOf(kv, "xadvance");
+            g.page = intOf(kv, "page");
+            _glyphs[static_cast<char32_t>(intOf(kv, "id"))] = g;
+        } else if (tag == "kerning") {
+            uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(intOf(kv, "first"))) << 32) |
+                           static_cast<uint32_t>(intOf(kv, "second"));
+            _kerning[key] = intOf(kv, "amount");
+        }
+    }
+    return common && _lineHeight > 0 && !_glyphs.empty() && !_pages.empty();
+}
+
+const FontFNT::Glyph* FontFNT::getGlyph(char32_t codePoint) const {
+    auto it = _glyphs.find(codePoint);
+    return it == _glyphs.end() ? nullptr : &it->second;
+}
+
+int FontFNT::getKerning(char32_t first, char32_t second) const {
+    if (_kerning.empty()) return 0;
+    auto it = _kerning.find((static_cast<uint64_t>(first) << 32) | second);
+    return it == _kerning.end() ? 0 : it->second;
+}
+
+Texture2D* FontFNT::getPageTexture(int page) const {
+    if (page < 0 || static_cast<size_t>(page) >= _pages.size() || _pages[static_cast<size_t>(page)].empty())
+        return nullptr;
+    return TextureCache::getInstance()->addImage(_pages[static_cast<size_t>(page)]);
+}
+
+}  // namespace engine
