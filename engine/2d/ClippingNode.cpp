@@ -1,5 +1,6 @@
 #include "engine/2d/ClippingNode.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/2d/Sprite.h"
@@ -106,9 +107,13 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     director->pushMatrix(MatrixStack::MODELVIEW);
     director->loadMatrix(MatrixStack::MODELVIEW, _modelViewTransform);
 
+    // Queued commands hold the node until the renderer drops them (run or not).
+    retain();
+    std::shared_ptr<void> keep(this, [](void* p) { static_cast<ClippingNode*>(p)->release(); });
     _beforeVisitCommand.init(_globalZOrder);
-    _beforeVisitCommand.func = [this] { onBeforeVisit(); };
+    _beforeVisitCommand.func = [this, keep] { onBeforeVisit(); };
     renderer->addCommand(&_beforeVisitCommand);
+    _beforeVisitCommand.func = nullptr;  // the renderer has its copy; ours would keep this node alive
 
     // Alpha test: the stencil's sprites draw through the discarding program while queued.
     std::vector<Sprite*> sprites;
@@ -133,8 +138,9 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     }
 
     _afterDrawStencilCommand.init(_globalZOrder);
-    _afterDrawStencilCommand.func = [this] { onAfterDrawStencil(); };
+    _afterDrawStencilCommand.func = [this, keep] { onAfterDrawStencil(); };
     renderer->addCommand(&_afterDrawStencilCommand);
+    _afterDrawStencilCommand.func = nullptr;  // the renderer has its copy; ours would keep this node alive
 
     sortAllChildren();
     size_t i = 0;
@@ -146,8 +152,9 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     for (; i < _children.size(); ++i) _children[i]->visit(renderer, _modelViewTransform, flags);
 
     _afterVisitCommand.init(_globalZOrder);
-    _afterVisitCommand.func = [this] { onAfterVisit(); };
+    _afterVisitCommand.func = [this, keep] { onAfterVisit(); };
     renderer->addCommand(&_afterVisitCommand);
+    _afterVisitCommand.func = nullptr;  // the renderer has its copy; ours would keep this node alive
 
     director->popMatrix(MatrixStack::MODELVIEW);
 }

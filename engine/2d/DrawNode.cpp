@@ -41,7 +41,7 @@ DrawNode* DrawNode::create(float defaultLineWidth) {
     return d;
 }
 
-DrawNode::DrawNode() : _program(GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP) {}
+DrawNode::DrawNode() { _program.setDefaultName(GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP); }
 
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {
     Color4B col = premultiplied(color);

@@ -57,7 +57,6 @@ protected:
     std::deque<TrianglesCommand> _commands;
     float _lineWidth = 1.0f;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    ProgramSlot _program;
 };
 
 }  // namespace engine

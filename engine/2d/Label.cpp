@@ -138,7 +138,7 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
     return finish(l, ok);
 }
 
-Label::Label() : _program(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP) {
+Label::Label() {
     _anchorPoint = Vec2(0.5f, 0.5f);
     _cascadeOpacityEnabled = true;
     _cascadeColorEnabled = true;
@@ -270,10 +270,6 @@ float Label::getLineHeight() {
     return _lineHeight;
 }
 
-void Label::setGLProgram(GLProgram* program) { _program.setProgram(program); }
-GLProgram* Label::getGLProgram() { return _program.getProgram(); }
-void Label::setGLProgramState(GLProgramState* state) { _program.setState(state); }
-GLProgramState* Label::getGLProgramState() { return _program.getState(); }
 
 const Size& Label::getContentSize() const {
     const_cast<Label*>(this)->updateContent();

@@ -108,10 +108,6 @@ public:
     void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; }
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
 
-    void setGLProgram(GLProgram* program);
-    GLProgram* getGLProgram();
-    void setGLProgramState(GLProgramState* state);
-    GLProgramState* getGLProgramState();
 
     // The laid-out text: these bring the layout up to date first.
     const Size& getContentSize() const override;
@@ -175,7 +171,6 @@ protected:
     std::deque<TrianglesCommand> _pageCommands;
 
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    ProgramSlot _program;
 };
 
 }  // namespace engine

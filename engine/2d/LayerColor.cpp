@@ -42,7 +42,7 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
     return finish(l, l->initWithColor(color, width, height));
 }
 
-LayerColor::LayerColor() : _program(GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP) {}
+LayerColor::LayerColor() { _program.setDefaultName(GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP); }
 
 bool LayerColor::init() {
     Size s = Director::getInstance()->getWinSize();

@@ -39,7 +39,6 @@ protected:
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     V3F_C4B_T2F_Quad _quad;
     TrianglesCommand _command;
-    ProgramSlot _program;
 };
 
 // A layer filled with a linear gradient from a start colour and opacity to an
@@ -53,6 +52,7 @@ public:
     static LayerGradient* create(const Color4B& start, const Color4B& end, const Vec2& vector);
 
     bool init() override;
+    using LayerColor::initWithColor;
     bool initWithColor(const Color4B& start, const Color4B& end);
     bool initWithColor(const Color4B& start, const Color4B& end, const Vec2& vector);
 

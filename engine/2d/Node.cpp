@@ -13,6 +13,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Touch.h"
 #include "engine/math/Geometry.h"
+#include "engine/renderer/GLProgram.h"
 
 namespace engine {
 
@@ -30,7 +31,7 @@ Node* Node::create() {
     return nullptr;
 }
 
-Node::Node() {
+Node::Node() : _program(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP) {
     Director* d = Director::getInstance();
     _scheduler = d->getScheduler();
     _actionManager = d->getActionManager();
@@ -580,6 +581,17 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 }
 
 void Node::draw(Renderer*, const Mat4&, uint32_t) {}
+
+void Node::visit() {
+    Director* d = Director::getInstance();
+    Mat4 parent = _parent ? _parent->getNodeToWorldTransform() : d->getMatrix(MatrixStack::MODELVIEW);
+    visit(d->getRenderer(), parent, FLAGS_TRANSFORM_DIRTY);
+}
+
+void Node::setGLProgram(GLProgram* program) { _program.setProgram(program); }
+GLProgram* Node::getGLProgram() { return _program.getProgram(); }
+void Node::setGLProgramState(GLProgramState* state) { _program.setState(state); }
+GLProgramState* Node::getGLProgramState() { return _program.getState(); }
 
 void Node::setCameraMask(unsigned short mask, bool applyChildren) {
     _cameraMask = mask;

@@ -11,11 +11,14 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
+#include "engine/renderer/ProgramSlot.h"
 
 namespace engine {
 
 class Action;
 class ActionManager;
+class GLProgram;
+class GLProgramState;
 class EventDispatcher;
 class Renderer;
 class Scene;
@@ -194,6 +197,14 @@ public:
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
     // The transform of the last visit (parent model-view times node-to-parent).
     const Mat4& getModelViewTransform() const { return _modelViewTransform; }
+    // Visits with the director's renderer and model-view matrix (a node drawn on its own).
+    void visit();
+    // The program drawing nodes draw with: the node's own state, or the shared
+    // state of the node kind's built-in program until one is set (null resets).
+    virtual void setGLProgram(GLProgram* program);
+    virtual GLProgram* getGLProgram();
+    virtual void setGLProgramState(GLProgramState* state);
+    virtual GLProgramState* getGLProgramState();
     virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
     virtual unsigned short getCameraMask() const { return _cameraMask; }
     bool isVisitableByVisitingCamera() const;
@@ -288,6 +299,7 @@ protected:
     bool _running = false;
     bool _isTransitionFinished = false;
     unsigned short _cameraMask = 1;
+    ProgramSlot _program;
 
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;

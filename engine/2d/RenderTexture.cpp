@@ -169,8 +169,10 @@ void RenderTexture::begin() {
         renderer->addCommand(&_groupCommand);
         renderer->pushGroup(_groupCommand.getRenderQueueID());
         _beginCommand.init(_globalZOrder);
-        _beginCommand.func = [this] { onBegin(); };
+        auto keep = keepAlive();
+        _beginCommand.func = [this, keep] { onBegin(); };
         renderer->addCommand(&_beginCommand);
+        _beginCommand.func = nullptr;  // the renderer has its copy; ours would keep this node alive
     } else {
         onBegin();
         _detachedQueue = renderer ? renderer->pushDetachedGroup() : -1;
@@ -197,8 +199,12 @@ void RenderTexture::queueClear(unsigned int flags, float r, float g, float b, fl
     Renderer* renderer = Director::getInstance()->getRenderer();
     if (_queueRenderMode && renderer) {
         _clearCommand.init(_globalZOrder);
-        _clearCommand.func = [this, flags, r, g, b, a, depth, stencil] { onClear(flags, r, g, b, a, depth, stencil); };
+        auto keep = keepAlive();
+        _clearCommand.func = [this, keep, flags, r, g, b, a, depth, stencil] {
+            onClear(flags, r, g, b, a, depth, stencil);
+        };
         renderer->addCommand(&_clearCommand);
+        _clearCommand.func = nullptr;  // the renderer has its copy; ours would keep this node alive
     } else {
         onClear(flags, r, g, b, a, depth, stencil);
     }
@@ -214,8 +220,10 @@ void RenderTexture::end() {
     Renderer* renderer = d->getRenderer();
     if (_queueRenderMode && renderer && _detachedQueue < 0) {
         _endCommand.init(_globalZOrder);
-        _endCommand.func = [this] { onEnd(); };
+        auto keep = keepAlive();
+        _endCommand.func = [this, keep] { onEnd(); };
         renderer->addCommand(&_endCommand);
+        _endCommand.func = nullptr;  // the renderer has its copy; ours would keep this node alive
         renderer->popGroup();
         _pendingDraw = true;
     } else {
@@ -293,6 +301,12 @@ void RenderTexture::onEnd() {
     _pendingDraw = false;
 }
 
+std::shared_ptr<void> RenderTexture::keepAlive() {
+    // Queued commands hold the target until the renderer drops them (run or not).
+    retain();
+    return std::shared_ptr<void>(this, [](void* p) { static_cast<RenderTexture*>(p)->release(); });
+}
+
 void RenderTexture::flushIfPending() {
     Renderer* renderer = Director::getInstance()->getRenderer();
     if (_pendingDraw && renderer && !renderer->isRendering()) renderer->render();
@@ -345,6 +359,11 @@ bool RenderTexture::saveToFile(const std::string& filename, Format format, bool 
     if (!ok) Log::print(LOG_ERROR, "RenderTexture", "could not save %s", path.c_str());
     if (callback) callback(this, path);
     return ok;
+}
+
+bool RenderTexture::saveToFile(const std::string& filename, Image::Format format, bool isRGBA,
+                               const std::function<void(RenderTexture*, const std::string&)>& callback) {
+    return saveToFile(filename, format == Image::Format::JPG ? Format::JPG : Format::PNG, isRGBA, callback);
 }
 
 bool RenderTexture::saveToFile(const std::string& filename, bool isRGBA) {

@@ -1,15 +1,16 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/2d/Node.h"
+#include "engine/platform/Image.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GroupCommand.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace engine {
 
-class Image;
 class Sprite;
 
 // An offscreen picture to draw nodes into. Between begin() and end() one unit
@@ -66,6 +67,8 @@ public:
     // absolute) now; true when the file was written.
     bool saveToFile(const std::string& filename, Format format, bool isRGBA = true,
                     const std::function<void(RenderTexture*, const std::string&)>& callback = nullptr);
+    bool saveToFile(const std::string& filename, Image::Format format, bool isRGBA = true,
+                    const std::function<void(RenderTexture*, const std::string&)>& callback = nullptr);
     // The format from the extension (".jpg"/".jpeg" or PNG).
     bool saveToFile(const std::string& filename, bool isRGBA = true);
 
@@ -88,6 +91,7 @@ protected:
     void onClear(unsigned int flags, float r, float g, float b, float a, float depth, int stencil);
     void queueClear(unsigned int flags, float r, float g, float b, float a, float depth, int stencil);
     void flushIfPending();
+    std::shared_ptr<void> keepAlive();
     bool attachFramebuffer();
     void deleteGLObjects();
 

@@ -52,7 +52,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, c
     return finish(s, s->initWithSpriteFrameName(name, capInsets));
 }
 
-Scale9Sprite::Scale9Sprite() : _program(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP) {
+Scale9Sprite::Scale9Sprite() {
     _anchorPoint = Vec2(0.5f, 0.5f);
 }
 
@@ -184,10 +184,6 @@ void Scale9Sprite::setState(State state) {
 
 Texture2D* Scale9Sprite::getTexture() const { return _sprite ? _sprite->getTexture() : nullptr; }
 
-void Scale9Sprite::setGLProgram(GLProgram* program) { _program.setProgram(program); }
-GLProgram* Scale9Sprite::getGLProgram() { return _program.getProgram(); }
-void Scale9Sprite::setGLProgramState(GLProgramState* state) { _program.setState(state); }
-GLProgramState* Scale9Sprite::getGLProgramState() { return _program.getState(); }
 
 Tex2F Scale9Sprite::texCoordAt(float px, float py) const {
     // (px, py): a point of the picture in points from its top-left corner.

@@ -85,10 +85,6 @@ public:
     Sprite* getSprite() const { return _sprite; }
     Texture2D* getTexture() const;
 
-    void setGLProgram(GLProgram* program);
-    GLProgram* getGLProgram();
-    void setGLProgramState(GLProgramState* state);
-    GLProgramState* getGLProgramState();
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
@@ -115,7 +111,6 @@ protected:
     std::vector<V3F_C4B_T2F> _vertices;
     std::vector<unsigned short> _indices;
     TrianglesCommand _command;
-    ProgramSlot _program;
 };
 
 }  // namespace engine

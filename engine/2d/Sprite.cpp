@@ -83,7 +83,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return createWithSpriteFrame(frame);
 }
 
-Sprite::Sprite() : _program(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP) {
+Sprite::Sprite() {
     _anchorPoint = Vec2(0.5f, 0.5f);
 }
 
@@ -260,10 +260,6 @@ void Sprite::setFlippedY(bool flipped) {
     setTextureRect(_rect, _rectRotated, _contentSize);
 }
 
-void Sprite::setGLProgram(GLProgram* program) { _program.setProgram(program); }
-GLProgram* Sprite::getGLProgram() { return _program.getProgram(); }
-void Sprite::setGLProgramState(GLProgramState* state) { _program.setState(state); }
-GLProgramState* Sprite::getGLProgramState() { return _program.getState(); }
 
 void Sprite::updateQuadColor() {
     Color4B c(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);

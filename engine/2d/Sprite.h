@@ -68,13 +68,6 @@ public:
     void setOpacityModifyRGB(bool modify) override { _opacityModifyRGB = modify; }
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
 
-    // A fresh program state of `program` (uniforms set on it belong to this sprite).
-    virtual void setGLProgram(GLProgram* program);
-    virtual GLProgram* getGLProgram();
-    // Null goes back to the standard program.
-    virtual void setGLProgramState(GLProgramState* state);
-    virtual GLProgramState* getGLProgramState();
-
     // The quad in the sprite's own space, with the colours of the last draw.
     const V3F_C4B_T2F_Quad& getQuad() const { return _quad; }
 
@@ -103,7 +96,6 @@ protected:
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     V3F_C4B_T2F_Quad _quad;
     TrianglesCommand _trianglesCommand;
-    ProgramSlot _program;
 };
 
 }  // namespace engine

@@ -39,7 +39,10 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
         if (!hooked) {
             hooked = true;
             Director::addPurgeHook([] {
-                if (g_cache) g_cache->removeUnusedSpriteFrames();
+                if (!g_cache) return;
+                g_cache->removeUnusedSpriteFrames();
+                // Frames held textures: drop the ones nothing uses now, whatever the hook order.
+                TextureCache::getInstance()->removeUnusedTextures();
             });
         }
         g_cache = new SpriteFrameCache();

@@ -12,7 +12,10 @@
 #include "engine/base/Log.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
+#include "engine/platform/GLContext.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/renderer/GL.h"
 #include "engine/renderer/Renderer.h"
 
 
@@ -54,14 +57,28 @@ Director::Director() {
     ActionManager* am = _actionManager;
     _scheduler->scheduleUpdate(am, Scheduler::PRIORITY_SYSTEM, false, [am](float dt) { am->update(dt); });
     _eventDispatcher = new EventDispatcher();
+    _renderer = new Renderer();
+    TextureCache::getInstance();  // registers its per-frame poll on the main thread
 }
 
 Director::~Director() {
     safeRelease(_glView);
+    safeRelease(_renderer);
     _scheduler->unscheduleUpdate(_actionManager);
     safeRelease(_actionManager);
     safeRelease(_eventDispatcher);
     safeRelease(_scheduler);
+}
+
+void Director::setRenderer(Renderer* renderer) { assignRetained(_renderer, renderer); }
+
+TextureCache* Director::getTextureCache() const { return TextureCache::getInstance(); }
+
+void Director::setViewport() {
+    if (!_glView || !GLContext::getCurrent()) return;
+    const Rect& vp = _glView->getViewPortRect();
+    glViewport(static_cast<GLint>(vp.origin.x), static_cast<GLint>(vp.origin.y), static_cast<GLsizei>(vp.size.width),
+               static_cast<GLsizei>(vp.size.height));
 }
 
 void Director::setOpenGLView(GLView* view) {
@@ -216,16 +233,17 @@ void Director::stepFrame(float dt, bool draw) {
 }
 
 void Director::drawScene() {
-    // drawing: clear, visit the running scene into the renderer, render, then
-    // the frame captures and the swap.
-    if (_renderer) _renderer->clear(Color4F(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]));
+    // Clear, visit the running scene into the renderer, render, then the frame
+    // captures and the swap. Without a GL context the scene is still visited.
+    Renderer* renderer = GLContext::getCurrent() ? _renderer : nullptr;
+    if (renderer) renderer->clear(Color4F(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]));
     if (_runningScene) {
         loadIdentityMatrix(MatrixStack::MODELVIEW);
-        _runningScene->visit(_renderer, Mat4::IDENTITY, 0);
+        _runningScene->visit(renderer, Mat4::IDENTITY, 0);
     }
-    if (_renderer) {
-        _renderer->render();
-        _renderer->endFrame();
+    if (renderer) {
+        renderer->render();
+        renderer->endFrame();
     }
     if (_glView) _glView->swapBuffers();
 }

@@ -16,6 +16,7 @@ class GLView;
 class Renderer;
 class Scene;
 class Scheduler;
+class TextureCache;
 
 enum class MatrixStack { MODELVIEW, PROJECTION, TEXTURE };
 
@@ -35,8 +36,10 @@ public:
     Scheduler* getScheduler() const { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    // The director's renderer (made with the director; drawing needs a current GL context).
     Renderer* getRenderer() const { return _renderer; }
-    void setRenderer(Renderer* renderer) { _renderer = renderer; }
+    void setRenderer(Renderer* renderer);
+    TextureCache* getTextureCache() const;
 
     GLView* getOpenGLView() const { return _glView; }
     void setOpenGLView(GLView* view);
@@ -57,6 +60,8 @@ public:
     void setProjection(Projection p);
     Projection getProjection() const { return _projection; }
     void setClearColor(float r, float g, float b, float a);
+    // Sets the GL viewport to the view's (after drawing that changed it).
+    void setViewport();
     const float* getClearColor() const { return _clearColor; }
 
     // ---- scenes ----
@@ -121,7 +126,7 @@ private:
 
     double _animationInterval = 1.0 / 60.0;
     bool _displayStats = false;
-    Projection _projection = Projection::DEFAULT;
+    Projection _projection = Projection::_2D;
     float _clearColor[4] = {0, 0, 0, 1};
     bool _invalid = false;
     bool _paused = false;

@@ -33,8 +33,6 @@ std::string eglErrorText(const char* what) {
 }
 
 EGLDisplay openDisplay() {
-    // Mesa picks its platform from this variable when the extension path is not taken.
-    setenv("EGL_PLATFORM", "surfaceless", 0);
     const char* clientExt = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (hasExtension(clientExt, "EGL_MESA_platform_surfaceless")) {
         auto getPlatformDisplay =
@@ -44,6 +42,8 @@ EGLDisplay openDisplay() {
             if (d != EGL_NO_DISPLAY) return d;
         }
     }
+    // Without the extension Mesa picks its platform from this variable (kept if set).
+    setenv("EGL_PLATFORM", "surfaceless", 0);
     return eglGetDisplay(EGL_DEFAULT_DISPLAY);
 }
 }  // namespace

@@ -418,6 +418,15 @@ bool Image::initWithRawData(const unsigned char* data, size_t length, int width,
     return true;
 }
 
+bool Image::initWithRawData(const unsigned char* data, size_t length, int width, int height, int bitsPerComponent,
+                            bool premultipliedAlpha) {
+    if (bitsPerComponent != 8) {
+        clear();
+        return fail("raw image data must have 8 bits a component");
+    }
+    return initWithRawData(data, length, width, height, premultipliedAlpha);
+}
+
 bool Image::initWithColor(int width, int height, unsigned char r, unsigned char g, unsigned char b,
                           unsigned char a) {
     clear();

@@ -32,6 +32,9 @@ public:
     // RGBA8888 pixels, rows from the top; `length` must be at least width*height*4.
     bool initWithRawData(const unsigned char* data, size_t length, int width, int height,
                          bool premultipliedAlpha = false);
+    // The same; `bitsPerComponent` must be 8.
+    bool initWithRawData(const unsigned char* data, size_t length, int width, int height, int bitsPerComponent,
+                         bool premultipliedAlpha);
     // A width x height picture of one colour.
     bool initWithColor(int width, int height, unsigned char r, unsigned char g, unsigned char b,
                        unsigned char a);

@@ -87,7 +87,7 @@ GLProgram* GLProgram::createWithFilenames(const std::string& vertexFile, const s
 GLProgram::GLProgram() = default;
 
 GLProgram::~GLProgram() {
-    if (!_program && !_vertShader && !_fragShader) return;
+    if (!_built) return;
     // GL names die with their context; only delete them in the one that made them.
     if (!GLContext::isGLThread() || GLContext::currentId() != _contextId) return;
     deleteShaders();
@@ -123,18 +123,37 @@ unsigned int GLProgram::compile(unsigned int type, const char* source) {
 }
 
 bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmentSource) {
-    _contextId = GLContext::currentId();
-    _linked = false;
+    _vertSource = vertexSource ? vertexSource : "";
+    _fragSource = fragmentSource ? fragmentSource : "";
+    _binds.clear();
+    _built = _linked = _linkAsked = _uniformsAsked = false;
     _log.clear();
+    _binds.emplace_back(ATTRIBUTE_NAME_POSITION, VERTEX_ATTRIB_POSITION);
+    _binds.emplace_back(ATTRIBUTE_NAME_COLOR, VERTEX_ATTRIB_COLOR);
+    _binds.emplace_back(ATTRIBUTE_NAME_TEX_COORD, VERTEX_ATTRIB_TEX_COORD);
+    if (!GLContext::isGLThread()) return true;  // built on first use
+    return build();
+}
+
+bool GLProgram::build() {
+    _built = true;
+    _contextId = GLContext::currentId();
     _program = glCreateProgram();
-    _vertShader = compile(GL_VERTEX_SHADER, vertexSource);
-    _fragShader = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    _vertShader = compile(GL_VERTEX_SHADER, _vertSource.c_str());
+    _fragShader = compile(GL_FRAGMENT_SHADER, _fragSource.c_str());
     if (_vertShader) glAttachShader(_program, _vertShader);
     if (_fragShader) glAttachShader(_program, _fragShader);
-    bindAttribLocation(ATTRIBUTE_NAME_POSITION, VERTEX_ATTRIB_POSITION);
-    bindAttribLocation(ATTRIBUTE_NAME_COLOR, VERTEX_ATTRIB_COLOR);
-    bindAttribLocation(ATTRIBUTE_NAME_TEX_COORD, VERTEX_ATTRIB_TEX_COORD);
-    return _vertShader != 0 && _fragShader != 0;
+    for (const auto& b : _binds) glBindAttribLocation(_program, b.second, b.first.c_str());
+    bool ok = _vertShader != 0 && _fragShader != 0;
+    if (_linkAsked) doLink();
+    if (_uniformsAsked) doUpdateUniforms();
+    return ok;
+}
+
+bool GLProgram::ensureBuilt() const {
+    if (_built) return true;
+    if (!GLContext::isGLThread()) return false;
+    return const_cast<GLProgram*>(this)->build();
 }
 
 bool GLProgram::initWithFilenames(const std::string& vertexFile, const std::string& fragmentFile) {
@@ -150,10 +169,17 @@ bool GLProgram::initWithFilenames(const std::string& vertexFile, const std::stri
 }
 
 void GLProgram::bindAttribLocation(const std::string& name, unsigned int index) {
-    if (_program) glBindAttribLocation(_program, index, name.c_str());
+    _binds.emplace_back(name, index);
+    if (_built && _program) glBindAttribLocation(_program, index, name.c_str());
 }
 
 bool GLProgram::link() {
+    _linkAsked = true;
+    if (!_built) return ensureBuilt() ? _linked : true;
+    return doLink();
+}
+
+bool GLProgram::doLink() {
     if (!_program) return false;
     glLinkProgram(_program);
     GLint ok = GL_FALSE;
@@ -192,23 +218,42 @@ bool GLProgram::link() {
 }
 
 void GLProgram::updateUniforms() {
+    _uniformsAsked = true;
+    if (_built) doUpdateUniforms();
+    else ensureBuilt();
+}
+
+void GLProgram::doUpdateUniforms() {
     _locP = getUniformLocation(UNIFORM_NAME_P_MATRIX);
     _locMV = getUniformLocation(UNIFORM_NAME_MV_MATRIX);
     _locMVP = getUniformLocation(UNIFORM_NAME_MVP_MATRIX);
     _locSampler = getUniformLocation(UNIFORM_NAME_SAMPLER0);
     if (_locSampler >= 0) {
-        use();
+        GLStateCache::useProgram(_program);
         glUniform1i(_locSampler, 0);
     }
 }
 
-void GLProgram::use() { GLStateCache::useProgram(_program); }
+unsigned int GLProgram::getProgram() const {
+    ensureBuilt();
+    return _program;
+}
+
+bool GLProgram::isLinked() const {
+    ensureBuilt();
+    return _linked;
+}
+
+void GLProgram::use() {
+    if (ensureBuilt()) GLStateCache::useProgram(_program);
+}
 
 void GLProgram::setUniformsForBuiltins() {
     setUniformsForBuiltins(Director::getInstance()->getMatrix(MatrixStack::MODELVIEW));
 }
 
 void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
+    if (!ensureBuilt()) return;
     if (_locP < 0 && _locMV < 0 && _locMVP < 0) return;
     const Mat4& projection = Director::getInstance()->getMatrix(MatrixStack::PROJECTION);
     if (_locP >= 0) glUniformMatrix4fv(_locP, 1, GL_FALSE, projection.m);
@@ -220,17 +265,19 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
 }
 
 int GLProgram::getUniformLocation(const std::string& name) const {
+    ensureBuilt();
     auto it = _uniforms.find(name);
     return it == _uniforms.end() ? -1 : it->second.location;
 }
 
 unsigned int GLProgram::getUniformType(const std::string& name) const {
+    ensureBuilt();
     auto it = _uniforms.find(name);
     return it == _uniforms.end() ? 0 : it->second.type;
 }
 
 int GLProgram::getAttribLocation(const std::string& name) const {
-    if (!_program || !_linked) return -1;
+    if (!ensureBuilt() || !_program || !_linked) return -1;
     return glGetAttribLocation(_program, name.c_str());
 }
 

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/math/Mat4.h"
@@ -15,7 +17,9 @@ namespace engine {
 //   fragment: uniform sampler2D u_texture;   (the picture, texture unit 0)
 // The standard attribute names a_position, a_color and a_texCoord are bound to
 // locations 0, 1 and 2 before linking. Compile and link errors are logged
-// (tag "GLProgram") and leave a program that draws nothing.
+// (tag "GLProgram") and leave a program that draws nothing. Made while no GL
+// context is current (logic-only runs), a program keeps its sources and
+// builds itself the first time it is used with one.
 class GLProgram : public Ref {
 public:
     // Names of the built-in programs in GLProgramCache.
@@ -26,6 +30,11 @@ public:
     static const char* const SHADER_NAME_POSITION_COLOR;
     static const char* const SHADER_NAME_POSITION_COLOR_NO_MVP;
     static const char* const SHADER_NAME_POSITION_U_COLOR;
+
+    // Attribute locations (the same as engine::VERTEX_ATTRIB_*).
+    static constexpr unsigned int VERTEX_ATTRIB_POSITION = 0;
+    static constexpr unsigned int VERTEX_ATTRIB_COLOR = 1;
+    static constexpr unsigned int VERTEX_ATTRIB_TEX_COORD = 2;
 
     static const char* const ATTRIBUTE_NAME_POSITION;   // "a_position"
     static const char* const ATTRIBUTE_NAME_COLOR;      // "a_color"
@@ -70,13 +79,18 @@ public:
     void setUniformLocationWith4f(int location, float a, float b, float c, float d);
     void setUniformLocationWithMatrix4fv(int location, const float* m, unsigned int count = 1);
 
-    unsigned int getProgram() const { return _program; }
-    bool isLinked() const { return _linked; }
+    unsigned int getProgram() const;
+    bool isLinked() const;
     const std::string& getLog() const { return _log; }
 
 private:
     unsigned int compile(unsigned int type, const char* source);
     void deleteShaders();
+    // Compiles (and links, when asked before) once a GL context is current.
+    bool ensureBuilt() const;
+    bool build();
+    bool doLink();
+    void doUpdateUniforms();
 
     struct UniformInfo {
         int location = -1;
@@ -84,6 +98,12 @@ private:
         int size = 0;
     };
 
+    std::string _vertSource;
+    std::string _fragSource;
+    std::vector<std::pair<std::string, unsigned int>> _binds;
+    bool _built = false;
+    bool _linkAsked = false;
+    bool _uniformsAsked = false;
     unsigned int _program = 0;
     unsigned int _vertShader = 0;
     unsigned int _fragShader = 0;

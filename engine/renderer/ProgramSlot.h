@@ -24,6 +24,8 @@ public:
     void setState(GLProgramState* state);
     // Back to the shared state of the built-in default program.
     void reset();
+    // The built-in program used until a state is set.
+    void setDefaultName(const char* defaultProgramName) { _defaultName = defaultProgramName; }
     bool isDefault() const { return _state == nullptr; }
 
 private:

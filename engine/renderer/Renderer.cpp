@@ -271,6 +271,11 @@ void Renderer::executeQueue(int id) {
         flushBatches();
         for (Item& item : items) releaseItem(item);
         q = &_queues[static_cast<size_t>(id)];  // the queue list may have grown
+        // Keep the storage for the next frame's commands.
+        if (q->items.empty()) {
+            items.clear();
+            q->items.swap(items);
+        }
     }
     --_renderDepth;
 }
@@ -305,6 +310,7 @@ void Renderer::setupBuffers() {
     glGenBuffers(2, b);
     _vbo = b[0];
     _ibo = b[1];
+    _vboCapacity = _iboCapacity = 0;
     _buffersContext = GLContext::currentId();
 }
 
@@ -315,14 +321,22 @@ void Renderer::flushBatches() {
         return;
     }
     setupBuffers();
+    // The buffers keep their storage and only grow: no allocation per frame.
+    const size_t vertBytes = _batchVerts.size() * sizeof(V3F_C4B_T2F);
+    const size_t indexBytes = _batchIndices.size() * sizeof(unsigned short);
     GLStateCache::bindArrayBuffer(_vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_batchVerts.size() * sizeof(V3F_C4B_T2F)),
-                 _batchVerts.data(), GL_STREAM_DRAW);
+    if (vertBytes > _vboCapacity) {
+        _vboCapacity = std::max(vertBytes, _vboCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vboCapacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertBytes), _batchVerts.data());
     GLStateCache::bindElementBuffer(_ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_batchIndices.size() * sizeof(unsigned short)),
-                 _batchIndices.data(), GL_STREAM_DRAW);
-    GLStateCache::enableVertexAttribs((1u << VERTEX_ATTRIB_POSITION) | (1u << VERTEX_ATTRIB_COLOR) |
-                                      (1u << VERTEX_ATTRIB_TEX_COORD));
+    if (indexBytes > _iboCapacity) {
+        _iboCapacity = std::max(indexBytes, _iboCapacity * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_iboCapacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), _batchIndices.data());
+    GLStateCache::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
     const GLsizei stride = sizeof(V3F_C4B_T2F);
     glVertexAttribPointer(VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));

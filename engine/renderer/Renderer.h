@@ -111,7 +111,6 @@ private:
     std::vector<V3F_C4B_T2F> _arenaVerts;
     std::vector<unsigned short> _arenaIndices;
     std::vector<std::function<void()>> _funcs;
-    uint32_t _seq = 0;
 
     // Batch being built while executing.
     std::vector<V3F_C4B_T2F> _batchVerts;
@@ -120,6 +119,8 @@ private:
 
     unsigned int _vbo = 0;
     unsigned int _ibo = 0;
+    size_t _vboCapacity = 0;
+    size_t _iboCapacity = 0;
     uint64_t _buffersContext = 0;
     int _renderDepth = 0;
     bool _depthTest = false;

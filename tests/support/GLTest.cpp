@@ -34,11 +34,6 @@ void GLTest::SetUp() {
     EngineTest::SetUp();
     GLContext* ctx = headlessContext(1363, 768);
     ASSERT_NE(ctx, nullptr) << "headless GL context: " << GLContext::lastCreateError();
-    Director* d = Director::getInstance();
-    if (!d->getRenderer()) {
-        _renderer = new Renderer();
-        d->setRenderer(_renderer);
-    }
 }
 
 void GLTest::TearDown() {
@@ -47,11 +42,9 @@ void GLTest::TearDown() {
     EngineTest::TearDown();
     TextureCache::destroyInstance();
     AutoreleasePool::getInstance()->clear();
-    if (_renderer) {
-        _renderer->release();
-        _renderer = nullptr;
-    }
 }
+
+Renderer* GLTest::renderer() const { return Director::getInstance()->getRenderer(); }
 
 int GLTest::frameWidth() const { return GLContext::getCurrent() ? GLContext::getCurrent()->getFrameWidth() : 0; }
 int GLTest::frameHeight() const { return GLContext::getCurrent() ? GLContext::getCurrent()->getFrameHeight() : 0; }

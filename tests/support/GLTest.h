@@ -26,7 +26,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    engine::Renderer* renderer() const { return _renderer; }
+    engine::Renderer* renderer() const;
     // Draws the running scene once (clear, visit, render), without the scheduler.
     void drawFrame();
     // Clears the frame to `color` (the start of a frame drawn by hand).
@@ -41,7 +41,6 @@ protected:
     int frameHeight() const;
 
 private:
-    engine::Renderer* _renderer = nullptr;
 };
 
 // The pixel at (x, y) of the framebuffer bound now (GL coordinates).

@@ -50,11 +50,14 @@ protected:
         });
     }
 
+public:
     // Bounding box of the pixels of `image` that differ from `background` by more than `tolerance`.
     struct Ink {
         int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;  // image rows from the top
         int count = 0;
     };
+
+protected:
     static Ink inkOf(const engine::Image* image, const engine::Color4B& background, int tolerance = 8) {
         Ink ink;
         for (int y = 0; y < image->getHeight(); ++y)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "GLTest.h"
 #include "QuadHelper.h"
 #include "engine/base/Log.h"
@@ -143,4 +145,26 @@ TEST_F(GLProgramTest, ExtensionLinesStayAheadOfTheBuiltInDeclarations) {
         varying vec4 v_fragmentColor;
         void main() { gl_FragColor = v_fragmentColor + vec4(dFdx(v_fragmentColor.r)); })");
     EXPECT_TRUE(p->isLinked()) << p->getLog();
+}
+
+TEST_F(GLProgramTest, ProgramMadeWithoutTheContextBuildsOnFirstUse) {
+    // Off the GL thread nothing may reach GL: the program keeps its sources.
+    GLProgram* p = nullptr;
+    std::thread([&p] {
+        p = new GLProgram();
+        p->initWithByteArrays(shaders::positionTextureColorNoMvpVert, shaders::positionTextureColorGrayFrag);
+        p->link();
+        p->updateUniforms();
+    }).join();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isLinked()) << p->getLog();
+    EXPECT_NE(p->getProgram(), 0u);
+
+    clearFrame(Color4F(0, 0, 0, 1));
+    QuadHelper q(renderer());
+    q.add(QuadHelper::solid(2, 2, kWhite), Rect(0, 0, 10, 10), Color4B(255, 0, 0, 255), BlendFunc::ALPHA_PREMULTIPLIED,
+          GLProgramState::create(p));
+    renderer()->render();
+    EXPECT_COLOR_NEAR(pixel(5, 5), Color4B(76, 76, 76, 255), 1);
+    p->release();
 }
