@@ -1,4 +1,5 @@
-// Costs of the skeletal-animation runtime: reading a skeleton file and posing skeletons per frame.
+// Costs of the skeletal-animation runtime: reading a skeleton file, posing skeletons per frame,
+// and a frame of skeleton nodes (update and draw commands, headless).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -6,12 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "GLTest.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/AnimationStateData.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/Json.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonJson.h"
 
 using namespace engine::skeleton;
@@ -174,5 +182,65 @@ BENCHMARK(BM_Update20Skeletons)->Unit(benchmark::kMicrosecond);
 
 void BM_Update20SkeletonsWithTriangles(benchmark::State& state) { runFrames(state, true); }
 BENCHMARK(BM_Update20SkeletonsWithTriangles)->Unit(benchmark::kMicrosecond);
+
+// One frame of 20 skeleton nodes of 30 bones each over shared data and one page texture: every
+// node's update (state, pose, world transforms) and draw (triangle lists, colours, commands
+// queued into the renderer, which transforms them). The GL draw itself is not included.
+// Goal: under 1 ms. Counter "commands" is per frame (one per node: one page, one blend mode).
+void BM_Frame20SkeletonNodes(benchmark::State& state) {
+    if (!enginetest::headlessContext(1363, 768)) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    engine::Director::reset();
+    engine::Director* director = engine::Director::getInstance();
+    director->setOpenGLView(engine::GLView::createWithRect("bench", engine::Rect(0, 0, 1363, 768)));
+    engine::Renderer* renderer = director->getRenderer();
+    if (!renderer) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    auto* page = new engine::Texture2D();
+    page->initWithData(nullptr, 0, engine::Texture2D::PixelFormat::RGBA8888, 1024, 1024, engine::Size(1024, 1024));
+    page->setPremultipliedAlpha(true);
+    Atlas::setPageTextureHook([page](const std::string&, int& w, int& h) -> engine::Ref* {
+        w = h = 1024;
+        return page;
+    });
+    std::vector<SkeletonAnimation*> nodes;
+    {
+        Loaded loaded;
+        Atlas::setPageTextureHook(nullptr);
+        if (!loaded.data) {
+            state.SkipWithError("fixture skeleton not read");
+            page->release();
+            return;
+        }
+        for (int i = 0; i < 20; ++i) {
+            SkeletonAnimation* node = SkeletonAnimation::createWithData(loaded.data, loaded.atlas);
+            node->retain();
+            node->setPosition(static_cast<float>(60 * i), 300);
+            node->setDefaultMix(0.2f);
+            node->setAnimation(0, i % 2 ? "walk" : "idle", true);
+            node->update(0.05f * static_cast<float>(i));
+            nodes.push_back(node);
+        }
+    }
+    engine::AutoreleasePool::getInstance()->clear();
+    size_t commands = 0;
+    for (auto _ : state) {
+        for (SkeletonAnimation* node : nodes) {
+            node->update(1.0f / 60);
+            node->visit(renderer, engine::Mat4::IDENTITY, 0);
+        }
+        commands = renderer->getQueuedCommandCount();
+        renderer->clean();
+    }
+    state.counters["commands"] = static_cast<double>(commands);
+    for (SkeletonAnimation* node : nodes) node->release();
+    page->release();
+    engine::Director::reset();
+}
+BENCHMARK(BM_Frame20SkeletonNodes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "SkeletonNodeFixtures.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Image.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/AtlasTextureLoader.h"
+
+using namespace engine;
+using namespace engine::skeleton;
+using skelnodetest::SkeletonNodeTest;
+
+namespace {
+
+using AtlasTextureLoaderTest = SkeletonNodeTest;
+
+Texture2D* pageTexture(const Atlas* atlas) { return dynamic_cast<Texture2D*>(atlas->getPages()[0]->texture); }
+
+}  // namespace
+
+TEST_F(AtlasTextureLoaderTest, PagesAreTheCachesTexturesSharedByEveryAtlas) {
+    Atlas* first = Atlas::createFromFile(atlasPath);
+    Atlas* second = Atlas::createFromFile(atlasPath);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Texture2D* page = pageTexture(first);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page, pageTexture(second)) << "loaded once, reused";
+    EXPECT_EQ(page, TextureCache::getInstance()->addImage(writablePath() + "puppet.png"));
+    EXPECT_EQ(first->getPages()[0]->width, 128);
+    EXPECT_EQ(first->getPages()[0]->height, 16);
+    EXPECT_EQ(page->getReferenceCount(), 3u) << "the cache and each atlas";
+
+    first->release();
+    second->release();
+    TextureCache::getInstance()->removeUnusedTextures();
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(writablePath() + "puppet.png"), nullptr)
+        << "once no atlas holds the page, the cache may drop it";
+}
+
+TEST_F(AtlasTextureLoaderTest, APageNamedAfterACacheKeyUsesThatTexture) {
+    const unsigned char px[4 * 4] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(px, sizeof px, 2, 2));
+    Texture2D* painted = TextureCache::getInstance()->addImage(&image, "painted-page");
+    ASSERT_NE(painted, nullptr);
+
+    Log::clearCaptured();
+    Atlas* atlas = Atlas::createFromText("painted-page\nr\n  xy: 0, 0\n  size: 2, 2\n", "");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(pageTexture(atlas), painted);
+    EXPECT_EQ(atlas->getPages()[0]->width, 2);
+    EXPECT_TRUE(Log::captured().empty()) << "no file was looked for";
+    atlas->release();
+}
+
+TEST_F(AtlasTextureLoaderTest, AMissingPictureLeavesThePageWithoutATexture) {
+    Atlas* atlas = Atlas::createFromText(skelnodetest::puppetAtlas("nowhere.png"), writablePath());
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->getPages()[0]->texture, nullptr);
+    EXPECT_EQ(atlas->getPages()[0]->width, 128) << "the size line stands";
+    atlas->release();
+
+    AtlasTextureLoader::uninstall();
+    atlas = Atlas::createFromFile(atlasPath);
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->getPages()[0]->texture, nullptr) << "uninstalled: no page textures";
+    atlas->release();
+}
+
+TEST_F(AtlasTextureLoaderTest, AWorkerGetsATextureWhosePixelsTheMainThreadUploads) {
+    // One page preloaded on the main thread, one the worker meets first.
+    const std::string preloaded = writablePath() + "preloaded.atlas";
+    ASSERT_TRUE(skelnodetest::writeText(preloaded, skelnodetest::puppetAtlas("puppet.png")));
+    Texture2D* cached = TextureCache::getInstance()->addImage(writablePath() + "puppet.png");
+    ASSERT_NE(cached, nullptr);
+    ASSERT_NE(cached->getName(), 0u);
+    ASSERT_TRUE(skelnodetest::writePuppetPage(writablePath() + "fresh.png"));
+    const std::string fresh = writablePath() + "fresh.atlas";
+    ASSERT_TRUE(skelnodetest::writeText(fresh, skelnodetest::puppetAtlas("fresh.png")));
+
+    Atlas* fromCache = nullptr;
+    Atlas* fromFile = nullptr;
+    unsigned int nameSeenByWorker = 1;
+    std::thread worker([&] {
+        fromCache = Atlas::createFromFile(preloaded);
+        fromFile = Atlas::createFromFile(fresh);
+        if (Texture2D* t = fromFile ? pageTexture(fromFile) : nullptr) nameSeenByWorker = t->getName();
+    });
+    worker.join();
+    ASSERT_NE(fromCache, nullptr);
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(pageTexture(fromCache), cached) << "a preloaded page is shared as it is";
+    Texture2D* made = pageTexture(fromFile);
+    ASSERT_NE(made, nullptr) << "the worker decoded the picture";
+    EXPECT_EQ(nameSeenByWorker, 0u) << "no GL texture made off the main thread";
+    EXPECT_EQ(made->getPixelsWide(), 128);
+    EXPECT_EQ(fromFile->getPages()[0]->width, 128);
+    EXPECT_EQ(made, TextureCache::getInstance()->getTextureForKey(writablePath() + "fresh.png")) << "and cached";
+    EXPECT_NE(made->getName(), 0u) << "uploaded when the main thread first uses it";
+    fromCache->release();
+    fromFile->release();
+}
