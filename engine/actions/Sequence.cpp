@@ -20,21 +20,7 @@ Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) {
     return finishCreate(s, s->init(actions.data()));
 }
 
-bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    _actions.clear();
-    _intervals.clear();
-    _durations.clear();
-    _total = 0.0;
-    for (FiniteTimeAction* a : actions) {
-        if (!a) continue;
-        _actions.pushBack(a);
-        _intervals.push_back(dynamic_cast<ActionInterval*>(a));
-        const double d = std::max(0.0f, a->getDuration());
-        _durations.push_back(d);
-        _total += d;
-    }
-    return ActionInterval::initWithDuration(clampedDuration(_total));
-}
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) { return initGroup(actions, false); }
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -101,11 +87,7 @@ void Sequence::updateTo(double seconds) { advanceTo(seconds, false); }
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* a : _actions) {
-        auto* c = dynamic_cast<FiniteTimeAction*>(a->clone());
-        if (!c) return nullptr;  // the step wrote why
-        copies.push_back(c);
-    }
+    if (!cloneChildren(copies)) return nullptr;
     auto* s = new Sequence();
     return finishCreate(s, s->init(copies));
 }

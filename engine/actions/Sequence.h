@@ -2,7 +2,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/actions/Action.h"
+#include "engine/actions/ActionGroup.h"
 #include "engine/base/Vector.h"
 
 namespace engine {
@@ -13,7 +13,7 @@ namespace engine {
 // step the time since that step began; when one frame crosses several steps,
 // each gets its final update in order (instant ones too), even if a step
 // removes the target. A step's duration is read when it starts.
-class Sequence : public ActionInterval {
+class Sequence : public ActionGroup {
 public:
     static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
@@ -34,21 +34,15 @@ public:
     Sequence* clone() const override;
     Sequence* reverse() const override;
 
-    const Vector<FiniteTimeAction*>& getActions() const { return _actions; }
 
 protected:
     Sequence() = default;
     // Brings the steps up to `seconds` since the start; `finish` ends them all.
     void advanceTo(double seconds, bool finish);
 
-    Vector<FiniteTimeAction*> _actions;
-    std::vector<ActionInterval*> _intervals;  // the same steps when they are interval actions, else null
-    std::vector<double> _durations;           // seconds, as read when each step started
-    double _total = 0.0;
     size_t _current = 0;
     bool _currentStarted = false;
     double _currentStart = 0.0;
-    unsigned int _runId = 0;  // changes when the sequence is restarted (also from inside a step)
 };
 
 }  // namespace engine

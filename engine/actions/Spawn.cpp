@@ -23,21 +23,10 @@ Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) {
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    _actions.clear();
-    _intervals.clear();
-    _durations.clear();
-    _total = 0.0;
-    for (FiniteTimeAction* a : actions) {
-        if (!a) continue;
-        _actions.pushBack(a);
-        _intervals.push_back(dynamic_cast<ActionInterval*>(a));
-        const double d = std::max(0.0f, a->getDuration());
-        _durations.push_back(d);
-        _total = std::max(_total, d);
-    }
+    const bool ok = initGroup(actions, true);
     _finished.assign(_actions.size(), 1);
     _running = 0;
-    return ActionInterval::initWithDuration(clampedDuration(_total));
+    return ok;
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -100,11 +89,7 @@ void Spawn::updateTo(double seconds) { advanceTo(seconds, false); }
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* a : _actions) {
-        auto* c = dynamic_cast<FiniteTimeAction*>(a->clone());
-        if (!c) return nullptr;  // the action wrote why
-        copies.push_back(c);
-    }
+    if (!cloneChildren(copies)) return nullptr;
     auto* s = new Spawn();
     return finishCreate(s, s->init(copies));
 }

@@ -2,7 +2,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/actions/Action.h"
+#include "engine/actions/ActionGroup.h"
 #include "engine/base/Vector.h"
 
 namespace engine {
@@ -10,7 +10,7 @@ namespace engine {
 // Runs its actions together; it lasts as long as the longest. The actions are
 // retained, never copied; null entries are skipped. Each one gets its final
 // update once, when its own duration is over (instant ones on the first step).
-class Spawn : public ActionInterval {
+class Spawn : public ActionGroup {
 public:
     static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
@@ -31,19 +31,13 @@ public:
     Spawn* clone() const override;
     Spawn* reverse() const override;
 
-    const Vector<FiniteTimeAction*>& getActions() const { return _actions; }
 
 protected:
     Spawn() = default;
     void advanceTo(double seconds, bool finish);
 
-    Vector<FiniteTimeAction*> _actions;
-    std::vector<ActionInterval*> _intervals;  // the same actions when they are interval actions, else null
-    std::vector<double> _durations;           // seconds, read when the spawn starts
     std::vector<char> _finished;
     size_t _running = 0;  // actions not finished yet
-    double _total = 0.0;
-    unsigned int _runId = 0;
 };
 
 }  // namespace engine
