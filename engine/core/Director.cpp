@@ -220,7 +220,13 @@ void Director::stepFrame(float dt, bool draw) {
         AutoreleasePool::getInstance()->clear();
         return;
     }
-    if (_invalid) return;
+    if (_invalid) {
+        // The loop is stopped (background), but work posted to the main
+        // thread (answers of the Java part) still runs, as on a device.
+        _scheduler->runPendingFunctions();
+        AutoreleasePool::getInstance()->clear();
+        return;
+    }
     _deltaTime = dt > 0.0f ? dt : 0.0f;
     RefGuard keep(this);
     if (!_paused) _scheduler->update(_deltaTime);

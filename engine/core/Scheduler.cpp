@@ -213,7 +213,10 @@ void Scheduler::update(float dt) {
 
     _updating = wasUpdating;
     if (_needsPurge && !_updating) purge();
+    runPendingFunctions();
+}
 
+void Scheduler::runPendingFunctions() {
     std::vector<std::function<void()>> fns;
     {
         std::lock_guard<std::mutex> lock(_functionsMutex);

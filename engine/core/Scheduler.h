@@ -67,6 +67,8 @@ public:
 
     // Queues `fn` to run on the main thread at the end of the next update. Any thread.
     void performFunctionInMainThread(std::function<void()> fn);
+    // Runs the queued main-thread functions now (update() does at its end).
+    void runPendingFunctions();
     // Drops queued main-thread functions (tests).
     void clearPendingFunctions();
 

@@ -113,6 +113,15 @@ TEST_F(DirectorTest, StoppedAnimationRunsNothing) {
     director()->getScheduler()->unscheduleAllForTarget(&target);
 }
 
+TEST_F(DirectorTest, MainThreadWorkRunsWhileTheLoopIsStopped) {
+    int ran = 0;
+    director()->stopAnimation();
+    director()->getScheduler()->performFunctionInMainThread([&] { ++ran; });
+    stepFrames(1);
+    EXPECT_EQ(ran, 1);
+    director()->startAnimation();
+}
+
 TEST_F(DirectorTest, EndReleasesTheScenesAtTheNextFrame) {
     WeakPtr<Scene> weak(scene());
     director()->end();

@@ -1,0 +1,53 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "host/JavaPart.h"
+
+namespace host {
+
+// The Java part on the desktop: answers as a device would and writes every
+// request to the log in one line ("D/JavaPart: ..."). Answers that a device
+// gives later (dialogs, photos, the end of a video) come after a delay on the
+// engine's clock, through JavaPart::postResult. Main thread.
+class DesktopJavaPart : public JavaPart {
+public:
+    struct Settings {
+        Settings();
+        std::string storeName;   // code 78
+        std::string channel;     // code 126
+        std::string deviceType;  // code 33
+        std::string appVersion;  // in the feedback text, code 18
+        float answerDelay;       // seconds before a dialog or photo answer
+        float videoSeconds;      // a video "ends" this long after it starts (code 90)
+        bool exitOnRequest;      // code 16 (exit) ends the app, as in a window; headless runs go on
+    };
+
+    explicit DesktopJavaPart(const Settings& settings = Settings());
+    ~DesktopJavaPart() override;
+
+    void actionVoid(int code, const std::string& param) override;
+    void actionVoidCallback(int code, int callbackCode, const std::string& param) override;
+    std::string actionRetString(int code, const std::string& param) override;
+
+    // Window mode: asks the person a yes/no question (title may be empty). Unset: "yes".
+    void setYesNoAsker(std::function<bool(const std::string& title, const std::string& text)> asker);
+    const Settings& settings() const { return _settings; }
+    // Album pictures go to the writable folder + "album/<name>/" (name made safe for a path).
+    static std::string albumFolder(const std::string& name);
+    // "a|b" -> "a", "b" (no separator: the whole text, "").
+    static void splitOnce(const std::string& text, char sep, std::string& first, std::string& rest);
+
+private:
+    void answerLater(float delay, int param, const std::string& data, int code);
+    std::string makePhoto();
+
+    Settings _settings;
+    std::function<bool(const std::string&, const std::string&)> _asker;
+    bool _bannerVisible = false;
+    int _scheduled = 0;
+    int _photos = 0;
+    double _startSeconds;
+};
+
+}  // namespace host

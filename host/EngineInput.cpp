@@ -1,0 +1,132 @@
+#include "host/EngineInput.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/base/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLContext.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/Image.h"
+#include "engine/renderer/Renderer.h"
+#include "host/GameEntry.h"
+
+namespace host {
+
+using engine::Director;
+
+void EngineInput::runOneFrame() {
+    Director* d = Director::getInstance();
+    d->stepFrame(FRAME_SECONDS, d->getRenderer() != nullptr);
+}
+
+void EngineInput::timedFrame() {
+    double start = engine::Clock::monotonicSeconds();
+    _frameStart.store(start);
+    runOneFrame();
+    double took = engine::Clock::monotonicSeconds() - start;
+    _frameStart.store(0.0);
+    _longest = std::max(_longest, took);
+    ++_frames;
+}
+
+void EngineInput::stepFrames(int count) {
+    for (int i = 0; i < count && !ended(); ++i) timedFrame();
+}
+
+double EngineInput::takeLongestFrame() {
+    double l = _longest;
+    _longest = 0;
+    return l;
+}
+
+void EngineInput::touches(TouchPhase phase, const std::vector<TouchPoint>& points) {
+    engine::GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view || points.empty()) return;
+    std::vector<intptr_t> ids;
+    std::vector<float> xs, ys;
+    for (const TouchPoint& p : points) {
+        engine::Vec2 v = view->worldToView(p.point);
+        ids.push_back(p.id);
+        xs.push_back(v.x);
+        ys.push_back(v.y);
+    }
+    const int n = static_cast<int>(ids.size());
+    switch (phase) {
+        case TouchPhase::Began: view->handleTouchesBegin(n, ids.data(), xs.data(), ys.data()); break;
+        case TouchPhase::Moved: view->handleTouchesMove(n, ids.data(), xs.data(), ys.data()); break;
+        case TouchPhase::Ended: view->handleTouchesEnd(n, ids.data(), xs.data(), ys.data()); break;
+        case TouchPhase::Cancelled: view->handleTouchesCancel(n, ids.data(), xs.data(), ys.data()); break;
+    }
+}
+
+void EngineInput::key(engine::EventKeyboard::KeyCode code) {
+    engine::EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    engine::EventKeyboard down(code, true);
+    dispatcher->dispatchEvent(&down);
+    engine::EventKeyboard up(code, false);
+    dispatcher->dispatchEvent(&up);
+}
+
+void EngineInput::enterBackground() {
+    if (engine::Application* app = engine::Application::getInstance())
+        app->enterBackground();
+    else
+        Director::getInstance()->stopAnimation();
+}
+
+void EngineInput::enterForeground() {
+    if (engine::Application* app = engine::Application::getInstance()) {
+        app->enterForeground();
+    } else {
+        Director::getInstance()->startAnimation();
+        Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("event_come_to_foreground");
+    }
+}
+
+bool EngineInput::screenshot(const std::string& path, std::string& error) {
+    Director* d = Director::getInstance();
+    engine::Renderer* renderer = d->getRenderer();
+    if (!renderer || !engine::GLContext::getCurrent()) {
+        error = "no frame capture: the runner has no GL renderer";
+        if (!engine::GLContext::lastCreateError().empty()) error += " (" + engine::GLContext::lastCreateError() + ")";
+        return false;
+    }
+    // Shared with the request: a frame that is never drawn leaves the request
+    // queued, and it must not point into this call's stack.
+    struct Capture {
+        std::string path;
+        bool captured = false;
+        bool saved = false;
+    };
+    auto capture = std::make_shared<Capture>();
+    capture->path = path;
+    renderer->requestFrameCapture([capture](engine::Image* image) {
+        capture->captured = image != nullptr;
+        if (image) capture->saved = image->saveToFile(capture->path, true);
+    });
+    timedFrame();
+    const bool captured = capture->captured, saved = capture->saved;
+    if (!captured) {
+        error = "no frame was drawn (is the app in the background?)";
+        return false;
+    }
+    if (!saved) {
+        error = "could not write '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+std::string EngineInput::sceneName() { return runningSceneName(); }
+
+engine::Rect EngineInput::visibleRect() {
+    Director* d = Director::getInstance();
+    return engine::Rect(d->getVisibleOrigin(), d->getVisibleSize());
+}
+
+bool EngineInput::ended() { return Director::getInstance()->hasEnded(); }
+
+}  // namespace host

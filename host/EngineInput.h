@@ -1,0 +1,41 @@
+#pragma once
+#include <atomic>
+
+#include "host/HostInput.h"
+
+namespace host {
+
+// HostInput on the engine as it stands: fixed 1/60 s frames through
+// Director::stepFrame (drawn when the director has a renderer), touches
+// through the view, keys through the director's event dispatcher, the
+// application object's background and foreground. Main thread.
+class EngineInput : public HostInput {
+public:
+    void stepFrames(int count) override;
+    void touches(TouchPhase phase, const std::vector<TouchPoint>& points) override;
+    void key(engine::EventKeyboard::KeyCode code) override;
+    void enterBackground() override;
+    void enterForeground() override;
+    bool screenshot(const std::string& path, std::string& error) override;
+    std::string sceneName() override;
+    engine::Rect visibleRect() override;
+    bool ended() override;
+    double takeLongestFrame() override;
+
+    // Monotonic seconds at which the frame now running began; 0 between frames
+    // (read by the watchdog thread).
+    double frameStartedAt() const { return _frameStart.load(); }
+    int64_t framesRun() const { return _frames.load(); }
+
+protected:
+    // One frame; the window runner also reads its events and keeps the pace.
+    virtual void runOneFrame();
+    void timedFrame();
+
+private:
+    std::atomic<double> _frameStart{0.0};
+    double _longest = 0.0;
+    std::atomic<int64_t> _frames{0};
+};
+
+}  // namespace host

@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "host/HostOptions.h"
+
+namespace engine {
+class Application;
+class GLContext;
+class Renderer;
+}  // namespace engine
+
+namespace host {
+
+class DesktopJavaPart;
+class EngineInput;
+class HostGLView;
+
+// The desktop host: plays the Android app's part around the game. It makes
+// the GL context (an SDL2 window, or EGL surfaceless headless), the engine's
+// view and renderer, installs the desktop Java part, creates the application
+// and launches it, then runs the frames: in real time in the window, or as
+// fixed 1/60 s steps headless, optionally driven by a script or the monkey.
+class Host {
+public:
+    explicit Host(const HostOptions& options);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // The whole run; returns the process's exit status.
+    int run();
+
+private:
+    bool start(std::string& error);
+    int loop();
+    void stop();
+
+    HostOptions _options;
+    std::unique_ptr<engine::GLContext> _context;
+    HostGLView* _view = nullptr;  // retained
+    engine::Renderer* _renderer = nullptr;
+    std::unique_ptr<DesktopJavaPart> _javaPart;
+    std::unique_ptr<engine::Application> _app;
+    std::unique_ptr<EngineInput> _input;
+};
+
+}  // namespace host

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "engine/platform/GLView.h"
+
+namespace engine {
+class GLContext;
+}
+
+namespace host {
+
+// The engine's view on one of the host's GL contexts (a window or headless):
+// its frame size follows the context, and a finished frame is shown through it.
+class HostGLView : public engine::GLView {
+public:
+    // `context` is not owned and must outlive the view; null gives a view
+    // without drawing (the frame size given).
+    static HostGLView* create(const std::string& name, engine::GLContext* context, float width, float height);
+
+    bool isOpenGLReady() override { return _context != nullptr; }
+    void swapBuffers() override;
+    // Takes the context's frame size again (after a window resize).
+    void syncFrameSize();
+    engine::GLContext* context() const { return _context; }
+
+private:
+    HostGLView() = default;
+    engine::GLContext* _context = nullptr;
+};
+
+}  // namespace host

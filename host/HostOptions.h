@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+namespace host {
+
+// The command line of `pemberlo`.
+struct HostOptions {
+    HostOptions();
+    bool headless;
+    std::string assetsDir;    // "" = the "assets" folder beside the executable
+    std::string writableDir;  // "" = the engine's default
+    std::string scriptPath;
+    std::string screenshotDir;  // "" = "screenshots" in the current folder
+    int monkeyEvents;           // 0 = no monkey run
+    unsigned seed;
+    int frames;                // 0 = no limit (headless without a script: 600)
+    int sceneNumber;           // 0 = not given
+    double frameLimitSeconds;  // monkey: a slower frame fails the run
+    double hangSeconds;        // any frame running longer ends the process
+    int width, height;         // frame size in pixels
+    bool help;
+
+    // False with the reason in `error`.
+    static bool parse(int argc, const char* const* argv, HostOptions& out, std::string& error);
+    static const char* usage();
+};
+
+}  // namespace host

@@ -1,0 +1,141 @@
+#include "host/InputScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+using Kind = InputScript::Step::Kind;
+
+struct Grammar {
+    const char* word;
+    Kind kind;
+    int minNumbers;
+    int maxNumbers;
+    const char* usage;
+};
+
+const Grammar kSteps[] = {
+    {"wait", Kind::Wait, 1, 1, "wait SECONDS"},
+    {"tap", Kind::Tap, 2, 2, "tap X Y"},
+    {"drag", Kind::Drag, 4, 5, "drag X1 Y1 X2 Y2 [SECONDS]"},
+    {"pinch", Kind::Pinch, 4, 6, "pinch X Y FROM TO [SECONDS] [DEGREES]"},
+    {"background", Kind::Background, 0, 1, "background [SECONDS]"},
+    {"key", Kind::Key, -1, -1, "key back|menu"},
+    {"screenshot", Kind::Screenshot, -1, -1, "screenshot NAME"},
+    {"expect-scene", Kind::ExpectScene, -1, -1, "expect-scene NAME"},
+};
+
+bool parseNumber(const std::string& word, float& out) {
+    const char* s = word.c_str();
+    char* end = nullptr;
+    double v = std::strtod(s, &end);
+    if (end == s || *end != '\0' || !std::isfinite(v)) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+// A screenshot name is one plain file name: it must not reach outside the screenshot folder.
+bool plainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name) {
+        bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return name[0] != '.';
+}
+
+}  // namespace
+
+int InputScript::framesFor(float seconds) {
+    if (seconds <= 0) return 0;
+    return std::max(1, static_cast<int>(std::lround(seconds * 60.0f)));
+}
+
+bool InputScript::parse(const std::string& text, const std::string& name, std::vector<Step>& steps,
+                        std::string& error) {
+    steps.clear();
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        size_t hash = raw.find('#');
+        if (hash != std::string::npos) raw.erase(hash);
+        std::istringstream words(raw);
+        std::vector<std::string> w((std::istream_iterator<std::string>(words)), std::istream_iterator<std::string>());
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            error = name + ":" + std::to_string(lineNo) + ": " + why;
+            steps.clear();
+            return false;
+        };
+        const Grammar* g = nullptr;
+        for (const Grammar& candidate : kSteps)
+            if (w[0] == candidate.word) g = &candidate;
+        if (!g) {
+            return fail("unknown step '" + w[0] +
+                        "' (wait, tap, drag, pinch, key, background, screenshot, expect-scene)");
+        }
+        Step step;
+        step.kind = g->kind;
+        step.line = lineNo;
+        const int args = static_cast<int>(w.size()) - 1;
+        if (g->minNumbers < 0) {
+            // One word of text.
+            if (args != 1) return fail(std::string("'") + g->word + "' takes one word: " + g->usage);
+            step.text = w[1];
+            if (step.kind == Kind::Key && step.text != "back" && step.text != "menu") {
+                return fail("'key' takes back or menu, not '" + step.text + "'");
+            }
+            if (step.kind == Kind::Screenshot) {
+                if (!plainFileName(step.text)) {
+                    return fail("a screenshot name is a plain file name (letters, digits, '_', '-', '.'), not '" +
+                                step.text + "'");
+                }
+                if (step.text.size() < 4 || step.text.compare(step.text.size() - 4, 4, ".png") != 0)
+                    step.text += ".png";
+            }
+        } else {
+            if (args < g->minNumbers || args > g->maxNumbers) {
+                return fail(std::string("'") + g->word + "' needs " + g->usage + ", got " + std::to_string(args) +
+                            (args == 1 ? " value" : " values"));
+            }
+            for (int i = 1; i <= args; ++i) {
+                float v = 0;
+                if (!parseNumber(w[i], v)) return fail("'" + w[i] + "' is not a number (" + g->usage + ")");
+                step.numbers.push_back(v);
+            }
+            bool hasSeconds = (step.kind == Kind::Wait) || (step.kind == Kind::Drag && args == 5) ||
+                              (step.kind == Kind::Pinch && args >= 5) || (step.kind == Kind::Background && args == 1);
+            if (hasSeconds) {
+                float s = step.kind == Kind::Wait || step.kind == Kind::Background ? step.numbers[0] : step.numbers[4];
+                if (s < 0 || s > 3600) return fail("a duration is 0 to 3600 seconds");
+            }
+            if (step.kind == Kind::Pinch && (step.numbers[2] <= 0 || step.numbers[3] <= 0)) {
+                return fail("the fingers of a pinch must stay apart (FROM and TO above 0)");
+            }
+        }
+        steps.push_back(step);
+    }
+    return true;
+}
+
+bool InputScript::load(const std::string& path, std::vector<Step>& steps, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read the script";
+        return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return parse(text, path, steps, error);
+}
+
+}  // namespace host

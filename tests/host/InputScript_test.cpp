@@ -1,0 +1,88 @@
+#include "host/InputScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using host::InputScript;
+using Kind = InputScript::Step::Kind;
+
+TEST(InputScript, ReadsEveryStepWithItsLine) {
+    const char* text =
+        "# a tour\n"
+        "wait 0.5\n"
+        "\n"
+        "tap 100 200   # the play button\n"
+        "drag 1 2 3 4\n"
+        "drag 1 2 3 4 1.5\n"
+        "pinch 600 300 100 250 0.8 30\n"
+        "key back\n"
+        "key menu\n"
+        "background\n"
+        "screenshot main_map\n"
+        "screenshot done.png\n"
+        "expect-scene P014\n";
+    std::vector<InputScript::Step> steps;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse(text, "tour.txt", steps, error)) << error;
+    ASSERT_EQ(steps.size(), 11u);
+    EXPECT_EQ(steps[0].kind, Kind::Wait);
+    EXPECT_EQ(steps[0].line, 2);
+    EXPECT_EQ(steps[1].kind, Kind::Tap);
+    EXPECT_EQ(steps[1].line, 4);
+    EXPECT_EQ(steps[1].numbers, (std::vector<float>{100, 200}));
+    EXPECT_EQ(steps[3].numbers.size(), 5u);
+    EXPECT_EQ(steps[4].kind, Kind::Pinch);
+    EXPECT_EQ(steps[5].text, "back");
+    EXPECT_EQ(steps[7].kind, Kind::Background);
+    EXPECT_EQ(steps[8].text, "main_map.png") << "the extension is added";
+    EXPECT_EQ(steps[9].text, "done.png") << "and not doubled";
+    EXPECT_EQ(steps[10].kind, Kind::ExpectScene);
+    EXPECT_EQ(steps[10].text, "P014");
+}
+
+TEST(InputScript, ABadStepIsReportedWithItsLine) {
+    struct Row {
+        const char* text;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"wait 1\ntapp 1 2\n", "s.txt:2: unknown step 'tapp'"},
+        {"tap 1\n", "s.txt:1: 'tap' needs tap X Y, got 1 value"},
+        {"tap 1 2 3\n", "s.txt:1: 'tap' needs tap X Y, got 3 values"},
+        {"drag 1 2 3\n", "s.txt:1: 'drag' needs drag X1 Y1 X2 Y2 [SECONDS], got 3 values"},
+        {"tap 1 two\n", "s.txt:1: 'two' is not a number"},
+        {"tap nan 2\n", "s.txt:1: 'nan' is not a number"},
+        {"wait -1\n", "s.txt:1: a duration is 0 to 3600 seconds"},
+        {"\n\nkey home\n", "s.txt:3: 'key' takes back or menu, not 'home'"},
+        {"key\n", "s.txt:1: 'key' takes one word"},
+        {"screenshot ../escape\n", "s.txt:1: a screenshot name is a plain file name"},
+        {"screenshot a/b\n", "s.txt:1: a screenshot name is a plain file name"},
+        {"screenshot .hidden\n", "s.txt:1: a screenshot name is a plain file name"},
+        {"expect-scene\n", "s.txt:1: 'expect-scene' takes one word"},
+        {"pinch 1 2 0 100\n", "s.txt:1: the fingers of a pinch must stay apart"},
+    };
+    for (const Row& r : rows) {
+        std::vector<InputScript::Step> steps;
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(r.text, "s.txt", steps, error)) << r.text;
+        EXPECT_EQ(error.compare(0, std::string(r.error).size(), r.error), 0) << "got: " << error;
+        EXPECT_TRUE(steps.empty()) << "nothing runs from a script with a bad step";
+    }
+}
+
+TEST(InputScript, AMissingFileIsNamed) {
+    std::vector<InputScript::Step> steps;
+    std::string error;
+    EXPECT_FALSE(InputScript::load("/nonexistent/tour.txt", steps, error));
+    EXPECT_EQ(error, "/nonexistent/tour.txt: cannot read the script");
+}
+
+TEST(InputScript, DurationsBecomeWholeFrames) {
+    EXPECT_EQ(InputScript::framesFor(0), 0);
+    EXPECT_EQ(InputScript::framesFor(0.001f), 1) << "a positive duration takes at least a frame";
+    EXPECT_EQ(InputScript::framesFor(0.5f), 30);
+    EXPECT_EQ(InputScript::framesFor(1.0f), 60);
+}
+
+}  // namespace

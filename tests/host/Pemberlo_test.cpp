@@ -1,0 +1,83 @@
+// The pemberlo program itself, headless: scripts, screenshots and the monkey.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "EngineTest.h"
+#include "engine/platform/Image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPemberlo = std::string(PEMBERLO_BINARY_DIR) + "/pemberlo";
+
+class PemberloTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = enginetest::makeTempDir("pemberlo-run-");
+        ASSERT_TRUE(fs::exists(kPemberlo)) << kPemberlo << " is not built";
+    }
+    void TearDown() override { enginetest::removeTree(dir); }
+
+    int run(const std::string& args, std::string& output) {
+        std::string cmd = "ENGINE_LOG_QUIET=1 '" + kPemberlo + "' --headless --size 320x180 --writable '" + dir +
+                          "writable' " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return -1;
+        char buf[4096];
+        size_t n;
+        output.clear();
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+        int status = pclose(p);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string script(const std::string& text) {
+        std::string path = dir + "script.txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string dir;
+};
+
+TEST_F(PemberloTest, AScriptRunsAndWritesItsScreenshots) {
+    std::string out;
+    std::string s = script("wait 0.2\ntap 100 100\nexpect-scene demo\nscreenshot first\n");
+    ASSERT_EQ(run("--script '" + s + "' --screenshots '" + dir + "shots'", out), 0) << out;
+    EXPECT_NE(out.find("1 screenshot(s) in " + dir + "shots"), std::string::npos) << out;
+    engine::Image shot;
+    ASSERT_TRUE(shot.initWithImageFile(dir + "shots/first.png")) << out;
+    EXPECT_EQ(shot.getWidth(), 320);
+    EXPECT_EQ(shot.getHeight(), 180);
+}
+
+TEST_F(PemberloTest, ABadStepStopsTheRunBeforeItStartsAndNamesTheLine) {
+    std::string out;
+    std::string s = script("wait 0.2\nscreenshot first\ntapp 1 2\n");
+    EXPECT_EQ(run("--script '" + s + "' --screenshots '" + dir + "shots'", out), 1);
+    EXPECT_NE(out.find(s + ":3: unknown step 'tapp'"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(dir + "shots/first.png")) << "no step of a bad script runs";
+}
+
+TEST_F(PemberloTest, AFailingExpectationFailsTheRun) {
+    std::string out;
+    EXPECT_EQ(run("--script '" + script("expect-scene P014\n") + "'", out), 1);
+    EXPECT_NE(out.find(":1: expected scene 'P014', the running scene is 'demo'"), std::string::npos) << out;
+}
+
+TEST_F(PemberloTest, TheMonkeyPlaysItsEventsAndReportsThem) {
+    std::string out;
+    ASSERT_EQ(run("--monkey 150 --seed 5 --frame-limit 30", out), 0) << out;
+    EXPECT_NE(out.find("monkey: seed 5, 150 of 150 events"), std::string::npos) << out;
+}
+
+TEST_F(PemberloTest, BadArgumentsShowTheUsage) {
+    std::string out;
+    EXPECT_EQ(run("--monkey", out), 1);
+    EXPECT_NE(out.find("--monkey needs a value"), std::string::npos) << out;
+    EXPECT_NE(out.find("usage: pemberlo"), std::string::npos) << out;
+}
+
+}  // namespace
