@@ -1,0 +1,283 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Size.h"
+#include "engine/math/Vec2.h"
+#include "framework/bridge/KivJni.h"
+
+namespace engine {
+class Node;
+class Scene;
+class TransitionScene;
+class ParticleSystem;
+}  // namespace engine
+
+// How a design coordinate is placed on the screen: 0 adds the viewport
+// origin once, 1 adds none, 2 adds it twice. Other values act as 0.
+enum KivAlignment {
+    KivAlignmentOrigin = 0,
+    KivAlignmentNoOrigin = 1,
+    KivAlignmentDoubleOrigin = 2,
+};
+
+// The game's shared static helpers and its only road to the Java part.
+// Android permission ids; the library sends them as decimal numbers.
+enum AndroidPermission : int {};
+
+class KivUtilsTimer;
+
+// The game's shared static helpers and its only road to the Java part.
+class KivUtils {
+public:
+    // ---- Java bridge transport. Main thread only.
+    using ActionCallback = std::function<void(int param, const char* data)>;
+
+    // One-way request (cpp_actionvoid).
+    static void callaction_void(int code, const char* text);
+    // Request answered later as a bridge result; `callback` becomes the pending
+    // callback (an empty one empties the slot) and `param` is echoed back.
+    static void callaction_void_callback(int code, int param, const char* text, const ActionCallback& callback);
+    // Request answered at once (cpp_action_retstring); "" when no answer.
+    static std::string callaction_retstr(int code, const char* text);
+    // Handles the current bridge result by its code; false: it goes to the pending callback.
+    static bool handleActionCallback();
+    // Destroys the pending callback (scene changes call it, so no callback of a
+    // scene that is gone is ever run); a result waiting for it is dropped.
+    static void clearActionCallback();
+    static bool hasPendingActionCallback();
+    static int getLastActionCallbackType();
+    // One-time start at launch: the timer object and the first-run flags.
+    static void start();
+    static bool isFirstRunAfterInstall();
+    static bool isInstallRun();
+    static void onAppResume(bool);
+    // Registers the export as the host's native callback (start and every request do it too).
+    static void registerNativeCallback();
+    // The text with every character of `separators` removed, so a value from
+    // outside cannot add fields to a packed request; logs when it strips.
+    static std::string stripSeparators(const std::string& value, const char* separators);
+
+    // Decimal ids joined by ","; "" for an empty list.
+    static std::string permission2Str(const std::vector<AndroidPermission>& list);
+
+    // Event names the library dispatches itself with other user data; code 56 refuses them.
+    static bool isReservedEventName(const std::string& name);
+
+    static ActionCallback s_pendingActionCallback;
+    static int s_lastActionCallbackType;
+    static int s_javaResultParam;
+    static int s_javaResultCode;
+    // Copy of the data text waiting for delivery to the pending callback (length + 3 bytes, zero-filled).
+    static char* s_javaResultData;
+    static bool s_started;
+    static KivUtilsTimer* s_utilsTimer;
+    static int s_utilsTimerCount;
+    // The permission list of the last request (code 6001), reported again with code 6002.
+    static std::vector<AndroidPermission> permissionListCache;
+
+    // ---- Sound-effect registry, background music and mute. Main thread only.
+    // Key of a file: its base name without the extension.
+    static std::string getEffectKeyByFileName(const std::string& path);
+    static void addEffect(const char* key, const char* path);
+    static void addEffect(const char* path);
+    static void addEffectOnce(const char* path);
+    static int getEffectIndexByKey(const char* key);
+    static std::string getEffectFileNameByKey(const char* key);
+    static void releaseEffect(const char* path);
+    static void releaseEffectByKey(const char* key);
+    // Unregisters and uncaches every registered file whose path is not in `keep`.
+    static void clearAllEffectExcept(const std::vector<std::string>& keep);
+    // Null-terminated list of paths.
+    static void clearAllEffectExcept(const char* path, ...);
+    static void clearEffect();
+    static void clearAllEffect();
+
+    static int playEffect(const char* key, bool loop = false, float volume = 1.0f);
+    static int playEffectByIndex(int index, bool loop = false, float volume = 1.0f);
+    // Without the mute step: at whatever factor was last set.
+    static int playEffectForce(const char* key, bool loop = false, float volume = 1.0f);
+    static int playEffectForceByIndex(int index, bool loop = false, float volume = 1.0f);
+    static void stopEffect(int id);
+    static void pauseEffect(int id);
+    static void resumeEffect(int id);
+    // All but the music track.
+    static void stopAllEffect();
+    static void pauseAllEffect();
+    static void resumeAllEffect();
+    static void stopAllEffectExcept(const std::vector<int>& ids);
+    // The first id is always listed; the list ends with a 0 that is not listed.
+    static void stopAllEffectExcept(int id, ...);
+    static bool isEffectPlaying(int id);
+    static bool isEffectPaused(int id);
+    static bool isEffectPlayingOrPaused(int id);
+
+    // Returns the track's id; the same running track is not restarted.
+    static int playBackgroundMusic(const char* path, float volume = 1.0f);
+    static void stopBackgroundMusic();
+    static void setBackgroundMusicVolume(float volume);
+    static float getBackgroundMusicVolume();
+    static void pauseBackgroundMusic();
+    static void resumeBackgroundMusic();
+    static int getBackgroundMusicId();
+
+    static bool getIsBGMusicMute();
+    static bool getIsEffectMute();
+    static void setIsBGMusicMute(bool mute);
+    static void setIsEffectMute(bool mute);
+    static void setVolume0ToMute(bool on);
+    // Silences every sound (music included) without pausing; resumeGameSound gives it back.
+    static void pauseGameSound();
+    static void resumeGameSound();
+    // Pause and resume every sound (the app going to the background and back).
+    static void pauseSound3x();
+    static void resumeSound();
+
+    static std::vector<std::string> s_effectKeyVector;
+    static std::vector<std::string> s_effectVector;
+    static int s_bgMusicMute;
+    static int s_effectMute;
+    static std::string s_currentBGMusic;
+    static int s_bgMusicEffectId;
+    static bool s_bgMusicIsPlaying;
+    static float s_bgMusicVolume;
+    static bool s_volume0Mute;
+
+    // ---- Capture state, set only while a screenshot draws a node off screen.
+    static bool s_isCaptureScreen;
+    static bool s_isCaptureScreenFrameSize;
+    static engine::Vec2 s_isCaptureScreenOffset;
+
+    // ---- Text helpers. Texts are byte strings; numbers read as atoi/atof do.
+    // Appends the pieces of `text` split at any of `separators` (out is not cleared).
+    static void split(const std::string& text, const char* separators, std::vector<std::string>& out);
+    static void split(const char* text, const char* separators, std::vector<std::string>& out);
+    // Replaces the first occurrence of `from`; false when there is none.
+    static bool replace(std::string& text, const char* from, const char* to);
+    static std::string replace(const char* text, const char* from, const char* to);
+    // Replaces every occurrence, scanning on after each inserted text; always true.
+    static bool replaceAll(std::string& text, const char* from, const char* to);
+    static std::string replaceAll(const char* text, const char* from, const char* to);
+    static bool startWith(const std::string& text, const char* prefix);
+    static bool startWith(const char* text, const char* prefix);
+    static bool endWith(const std::string& text, const char* suffix);
+    static bool endWith(const char* text, const char* suffix);
+    static bool equals(const std::string& a, const char* b);
+    static bool equals(const char* a, const char* b);
+    // Appends `n` zero-padded to `width` digits (width 1: no leading zeros).
+    static void stringAddInt(std::string& text, int n, int width);
+    static std::string stringAddInt(const char* text, int n, int width);
+    // Reads "{x,y}"; leaves x and y untouched when the text has no ','.
+    static void parsePositionCString(const char* text, float& x, float& y);
+    static void parsePositionString(const std::string& text, float& x, float& y);
+    // Reads "r|g|b"; black unless both bars are present.
+    static engine::Color3B parseColorString(const std::string& text);
+    // Appends the comma-separated integers of `text`.
+    static void parseIntString(const char* text, std::vector<int>& out);
+
+    // ---- Files and folders.
+    static bool fileExists(const char* path);
+    // The writable folder, or that folder + `sub` + '/', creating missing levels.
+    static std::string getWritableFolderPath(const char* sub = nullptr);
+    static std::string getCachesFolderPath(const char* sub = nullptr);
+    // 0 on success, -1 on failure.
+    static int deleteFile(const char* path);
+    // Copies byte for byte; false (target untouched) when the source cannot be read.
+    static bool copyFile(const char* from, const char* to);
+    static std::string getFilePath(const char* path);
+    static std::string getFileName(const char* path);
+    // Number of the last path element without extension; -1 without '/' or '.'.
+    static int getFileNameNo(const char* path);
+    // Removes `suffix` (and what follows it up to the extension) from the file name.
+    static std::string removeFileSuffix(const char* name, const char* suffix);
+    // removeFileSuffix, then `suffix` + `addition` before the extension.
+    static std::string addFileSuffix(const char* name, const char* suffix, const char* addition);
+    static std::string addFileSuffix(const char* name, const char* suffix, int n);
+    // `count` new texts prefix + (first + i) padded to `width` + ".png"; free with deleteFileList.
+    static const char** createFileList(const char* prefix, int count, int first, int width);
+    static void deleteFileList(const char** list, int count);
+    static std::string createFileName(const char* prefix, int n, int width, const char* ext = nullptr);
+    static std::string createFileNameSuffix(const char* prefix, int a, int b, int width);
+    // Appends folder + "/" + name of the entries ending with `suffix`; order 1 sorts, 2 reverses.
+    static void getFolderFiles(const char* folder, std::vector<std::string>& out, const char* suffix, int order);
+
+    // ---- Time and random numbers.
+    // Wall-clock milliseconds (the engine clock).
+    static int64_t millisecond();
+    // Local date "%Y%m%d".
+    static std::string getSystemYMD();
+    // Local date and time "%Y%m%d%H%M%S".
+    static std::string getSystemYMDHMS();
+    // Seeds rand() with the current time in seconds.
+    static void randomize();
+    // rand() % n; 0 when n is 0.
+    static int randomInt(int n);
+
+    // ---- Design units and screen pixels (truncated toward zero).
+    static int design2RuntimeX(int x, KivAlignment alignment);
+    static int design2RuntimeY(int y, KivAlignment alignment);
+    static int design2RuntimeW(int w);
+    static int design2RuntimeH(int h);
+    static float runtime2DesignW(int w);
+    static float runtime2DesignH(int h);
+
+    // ---- Angles and geometry.
+    static float radianToDegree(float r);
+    static float degreeToRadian(float d);
+    static float twoPointRadian(const engine::Vec2* a, const engine::Vec2* b);
+    // Direction of a - b in radians, 0 to 2π.
+    static float twoPointRadianNormal(const engine::Vec2* a, const engine::Vec2* b);
+    static float twoPointDegreeNormal(const engine::Vec2* a, const engine::Vec2* b);
+    // Unsigned difference of two angles in degrees, 0 to 180.
+    static float subDegree(float a, float b);
+    // Scales the rectangle about its centre by k.
+    static void zoomRect(engine::Rect& r, float k);
+    static engine::Rect calculateAABBInWorld(engine::Node* node);
+    static engine::Rect combineAABBInWorld(const engine::Rect& r, engine::Node* node);
+    // World box of a null-terminated list of nodes; zero rectangle when `first` is null.
+    static engine::Rect combineAABBInWorld(engine::Node* first, ...);
+    // Point arrays hold owned heap points.
+    static std::vector<engine::Vec2*>* cloneCcpArray(const std::vector<engine::Vec2*>* v);
+    static void clearCcpArray(std::vector<engine::Vec2*>* v);
+    static void releaseCcpArray(std::vector<engine::Vec2*>* v);
+
+    // ---- Nodes and scenes.
+    static engine::Node* findChildByTag(engine::Node* node, int tag);
+    static engine::Node* findChildByNameStartWith(engine::Node* node, const std::string& prefix);
+    // Products of scale x and scale y over the node and its ancestors.
+    static engine::Vec2 getNodeToWorldScale(const engine::Node* node);
+    // Sum of rotation skew x (degrees) over the node and its ancestors.
+    static float getNodeToWorldRotation(const engine::Node* node);
+    // Sums of rotation skew x and y over the node and its ancestors.
+    static engine::Vec2 getNodeToWorldRotationXY(const engine::Node* node);
+    // The node and every ancestor up to the root are visible.
+    static bool isVisibleInParent(const engine::Node* node);
+    static void setNodeAnchorPoint(engine::Node* node, const engine::Vec2& anchor);
+    static void setNodeAnchorPoint2(engine::Node* node, const engine::Vec2& anchor);
+    static void showScene(engine::Scene* scene, float seconds);
+    static void showScene(engine::TransitionScene* transition);
+    // A particle system from the property list `file`, added to `parent` at `z` under
+    // the name `file`, at `position` or the centre of the parent's content; null when
+    // there is no parent or the file does not load.
+    static engine::ParticleSystem* playParticle(const char* file, engine::Node* parent, int z, bool autoRemove,
+                                                bool atCentre, const engine::Vec2& position, float scale,
+                                                float rotation);
+
+    // ---- Throttling and delayed calls.
+    // True when more than `intervalMs` passed since the last accepted call for `key`
+    // (or the clock went back); the first call for a key is accepted.
+    static bool canClick(const char* key, long intervalMs);
+    // Runs `fn` once after `seconds` on the main thread (through KivUtilsTimer).
+    static void delayExecute(float seconds, const std::function<void(float)>& fn);
+
+    static std::map<std::string, int64_t> s_canClickLastTimeMap;
+};
+
+// The one bridge result the Java part sends (int param, data text, int code).
+// Main thread (the engine's GL thread) only.
+extern "C" void Java_kiv_utils_KivUtils_cppcallback(JNIEnv* env, jclass clazz, jint param, jstring data, jint code);

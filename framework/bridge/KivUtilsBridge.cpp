@@ -1,0 +1,275 @@
+// The Java bridge of KivUtils: the three outgoing calls, the one pending
+// native callback, the results handled at once by code, and the export.
+#include <cassert>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/renderer/TextureCache.h"
+#include "framework/bridge/KivUtils.h"
+#include "framework/bridge/KivUtilsTimer.h"
+#include "host/JavaPart.h"
+
+KivUtils::ActionCallback KivUtils::s_pendingActionCallback;
+int KivUtils::s_lastActionCallbackType = -1;
+int KivUtils::s_javaResultParam = 0;
+int KivUtils::s_javaResultCode = 0;
+char* KivUtils::s_javaResultData = nullptr;
+bool KivUtils::s_started = false;
+KivUtilsTimer* KivUtils::s_utilsTimer = nullptr;
+int KivUtils::s_utilsTimerCount = 0;
+std::vector<AndroidPermission> KivUtils::permissionListCache;
+
+namespace {
+
+// The text of the result being handled (owned by the export during the call).
+const char* g_currentResultData = nullptr;
+
+// The thread of the frame loop: the first one that used the bridge.
+std::thread::id& mainThreadId() {
+    static std::thread::id id;
+    return id;
+}
+
+void noteMainThread() {
+    if (mainThreadId() == std::thread::id()) mainThreadId() = std::this_thread::get_id();
+}
+
+[[maybe_unused]] bool onMainThread() {
+    noteMainThread();
+    return mainThreadId() == std::this_thread::get_id();
+}
+
+// Copy of a result text: its length plus 3 bytes, zero-filled.
+char* copyResultText(const char* text) {
+    size_t n = text ? strlen(text) : 0;
+    char* copy = new char[n + 3]();
+    if (n) memcpy(copy, text, n);
+    return copy;
+}
+
+void dispatch(const std::string& name, void* userData) {
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, userData);
+}
+
+// After 0.1 s on the main thread: the event with a string variant of `data`.
+void postLater(const char* name, const std::string& data) {
+    std::string event(name);
+    KivUtilsTimer::delayExecute(0.1f, [event, data](float) {
+        engine::Value value(data);
+        dispatch(event, &value);
+    });
+}
+
+// After 0.1 s: the event with a pointer to a constant text.
+void postConstantLater(const char* name, const char* constant) {
+    std::string event(name);
+    KivUtilsTimer::delayExecute(0.1f, [event, constant](float) { dispatch(event, const_cast<char*>(constant)); });
+}
+
+host::JavaPart* javaPart() {
+    KivUtils::registerNativeCallback();
+    return host::JavaPart::current();
+}
+
+}  // namespace
+
+#if !defined(__ANDROID__)
+const char* kivGetStringUTFChars(JNIEnv*, jstring s) { return s ? s->utf.c_str() : nullptr; }
+void kivReleaseStringUTFChars(JNIEnv*, jstring, const char*) {}
+#else
+const char* kivGetStringUTFChars(JNIEnv* env, jstring s) { return s ? env->GetStringUTFChars(s, nullptr) : nullptr; }
+void kivReleaseStringUTFChars(JNIEnv* env, jstring s, const char* chars) {
+    if (s && chars) env->ReleaseStringUTFChars(s, chars);
+}
+#endif
+
+// ---- outgoing calls ----
+
+void KivUtils::registerNativeCallback() {
+    noteMainThread();
+#if !defined(__ANDROID__)
+    // On a device the VM calls the export itself; here the host hands results to it.
+    if (host::JavaPart::hasNativeCallback()) return;
+    host::JavaPart::setNativeCallback([](int param, const std::string& data, int code) {
+        KivJavaString text{data};
+        Java_kiv_utils_KivUtils_cppcallback(nullptr, nullptr, param, &text, code);
+    });
+#endif
+}
+
+void KivUtils::callaction_void(int code, const char* text) {
+    host::JavaPart* part = javaPart();
+    if (!part) return;
+    part->actionVoid(code, text ? text : "");
+}
+
+void KivUtils::callaction_void_callback(int code, int param, const char* text, const ActionCallback& callback) {
+    s_lastActionCallbackType = code;
+    s_pendingActionCallback = callback;
+    host::JavaPart* part = javaPart();
+    if (!part) return;
+    part->actionVoidCallback(code, param, text ? text : "");
+}
+
+std::string KivUtils::callaction_retstr(int code, const char* text) {
+    host::JavaPart* part = javaPart();
+    if (!part) return std::string();
+    return part->actionRetString(code, text ? text : "");
+}
+
+std::string KivUtils::stripSeparators(const std::string& value, const char* separators) {
+    if (!separators || !*separators || value.find_first_of(separators) == std::string::npos) return value;
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value)
+        if (!strchr(separators, c)) out += c;
+    KIVLOG("%s: %s \"%s\"", "stripSeparators", "removed separators from a request field:", separators);
+    return out;
+}
+
+std::string KivUtils::permission2Str(const std::vector<AndroidPermission>& list) {
+    std::string out;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(static_cast<int>(list[i]));
+    }
+    return out;
+}
+
+// ---- results ----
+
+bool KivUtils::isReservedEventName(const std::string& name) {
+    static const char* const kReserved[] = {
+        "AsyncPreloadStartNotification", "AsyncPreloadCompleteNotification", "_tovGetFreeStartedKivBase",
+        "star_change_notify",            "tov5StarsRateClosedNotif",         "event_come_to_foreground",
+    };
+    for (const char* r : kReserved)
+        if (name == r) return true;
+    return false;
+}
+
+bool KivUtils::handleActionCallback() {
+    const std::string data(g_currentResultData ? g_currentResultData : "");
+    switch (s_javaResultCode) {
+        case 16:
+            engine::Director::getInstance()->end();
+            return true;
+        case 68: postConstantLater("tovMoreGameEvent", "show"); return true;
+        case 69: postConstantLater("tovMoreGameEvent", "close"); return true;
+        case 70: postConstantLater("tovMoreGameEvent", "selected"); return true;
+        case 76:
+        case 95:
+            resumeGameSound();
+            return true;
+        case 94:
+            pauseGameSound();
+            return true;
+        case 119:
+            pauseGameSound();
+            KivUtilsTimer::delayExecute(0.1f, [data](float) {
+                dispatch("_tovGetFreeStartedKivBase", nullptr);
+                engine::Value value(data);
+                dispatch("tovInterstitialStartedNotif", &value);
+            });
+            engine::Director::getInstance()->stopAnimation();
+            return true;
+        case 120:
+            engine::Director::getInstance()->startAnimation();
+            resumeGameSound();
+            postLater("tovInterstitialClosedNotif", data);
+            return true;
+        case 121: postLater("tovInterstitialFailNotif", data); return true;
+        case 122: postLater("tovAdsClick", data); return true;
+        case 141: postLater("tovFeedListShowNotif", data); return true;
+        case 142: postLater("tovFeedListHideNotif", data); return true;
+        case 6002:
+            postLater("tovAndroidPermissionNotif", data == "Y" ? permission2Str(permissionListCache) : std::string());
+            return true;
+        default: return false;
+    }
+}
+
+void KivUtils::clearActionCallback() {
+    s_pendingActionCallback = nullptr;
+    delete[] s_javaResultData;
+    s_javaResultData = nullptr;
+}
+
+bool KivUtils::hasPendingActionCallback() { return static_cast<bool>(s_pendingActionCallback); }
+
+int KivUtils::getLastActionCallbackType() { return s_lastActionCallbackType; }
+
+// ---- start and first-run flags ----
+
+void KivUtils::start() {
+    if (s_started) return;
+    s_started = true;
+    registerNativeCallback();
+    KivUtilsTimer::getInstance();
+    engine::UserDefault* ud = engine::UserDefault::getInstance();
+    if (ud->getBoolForKey("isFirstRunAfterInstall2", true)) ud->setBoolForKey("isFirstRunAfterInstall2", false);
+    else ud->setBoolForKey("isFirstRunAfterInstall", false);
+    ud->flush();
+}
+
+bool KivUtils::isFirstRunAfterInstall() {
+    return engine::UserDefault::getInstance()->getBoolForKey("isFirstRunAfterInstall", true);
+}
+
+bool KivUtils::isInstallRun() {
+    return engine::UserDefault::getInstance()->getBoolForKey("isFirstRunAfterInstall2", true);
+}
+
+void KivUtils::onAppResume(bool) {}
+
+// ---- the export ----
+
+extern "C" void Java_kiv_utils_KivUtils_cppcallback(JNIEnv* env, jclass, jint param, jstring data, jint code) {
+    // The bridge state takes no lock: the Java part must call on the frame loop's thread.
+    assert(onMainThread() && "Java_kiv_utils_KivUtils_cppcallback off the main thread");
+
+    if (param == 15) {
+        engine::TextureCache::getInstance()->removeUnusedTextures();
+        return;
+    }
+
+    const char* chars = kivGetStringUTFChars(env, data);
+    if (code == 56) {
+        const std::string text(chars ? chars : "");
+        kivReleaseStringUTFChars(env, data, chars);
+        size_t comma = text.find(',');
+        if (comma == std::string::npos || comma == 0) return;
+        const std::string name = text.substr(0, comma);
+        if (KivUtils::isReservedEventName(name)) {
+            KIVLOG("%s: %s %s", "cppcallback", "refused event name", name.c_str());
+            return;
+        }
+        engine::Value value(text.substr(comma + 1));
+        dispatch(name, &value);
+        return;
+    }
+
+    KivUtils::s_javaResultCode = code;
+    char* copy = copyResultText(chars);
+    kivReleaseStringUTFChars(env, data, chars);
+
+    g_currentResultData = copy;
+    bool handled = KivUtils::handleActionCallback();
+    g_currentResultData = nullptr;
+
+    if (handled || !KivUtils::s_pendingActionCallback) {
+        delete[] copy;
+        return;
+    }
+    delete[] KivUtils::s_javaResultData;
+    KivUtils::s_javaResultData = copy;
+    KivUtils::s_javaResultParam = param;
+    KivUtilsTimer::getInstance()->start();
+}
