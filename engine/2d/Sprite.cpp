@@ -5,8 +5,8 @@
 
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/2d/WhiteTexture.h"
 #include "engine/base/Log.h"
-#include "engine/platform/GLContext.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Renderer.h"
@@ -16,21 +16,6 @@
 namespace engine {
 
 namespace {
-
-// One white texel, for sprites with a rectangle but no texture.
-Texture2D* whiteTexture() {
-    static Texture2D* white = nullptr;
-    static uint64_t context = 0;
-    if (!white || context != GLContext::currentId()) {
-        safeRelease(white);
-        const unsigned char px[4] = {255, 255, 255, 255};
-        white = new Texture2D();
-        white->initWithData(px, 4, Texture2D::PixelFormat::RGBA8888, 1, 1, Size(1, 1));
-        white->setPremultipliedAlpha(true);
-        context = GLContext::currentId();
-    }
-    return white;
-}
 
 template <class T>
 T* finish(T* object, bool ok) {

@@ -29,7 +29,7 @@ KivLayer::KivLayer() {
     _afterVisitCommand.func = [this]() { onAfterVisitScissor(); };
 }
 
-KivLayer::~KivLayer() { engine::safeRelease(_protectedNode); }
+KivLayer::~KivLayer() = default;
 
 bool KivLayer::init() { return engine::Layer::init(); }
 
@@ -99,23 +99,6 @@ void KivLayer::setClipArea(const Rect& rect, bool inParentSpace) {
     _clipInParentSpace = inParentSpace;
 }
 
-Node* KivLayer::getProtectedNode() {
-    if (!_protectedNode) {
-        _protectedNode = Node::create();
-        _protectedNode->retain();
-        _protectedNode->setCascadeColorEnabled(true);
-        _protectedNode->setCascadeOpacityEnabled(true);
-        _protectedNode->updateDisplayedOpacity(_displayedOpacity);
-        _protectedNode->updateDisplayedColor(_displayedColor);
-        // Made while the layer runs: it enters at once, like a child would.
-        if (_running) {
-            _protectedNode->onEnter();
-            if (_isTransitionFinished) _protectedNode->onEnterTransitionDidFinish();
-        }
-    }
-    return _protectedNode;
-}
-
 void KivLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
     // A visit without a renderer (no GL context) only walks the tree.
     bool clip = _clipEnabled && renderer;
@@ -129,28 +112,6 @@ void KivLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTrans
         _afterVisitCommand.init(_globalZOrder);
         renderer->addCommand(&_afterVisitCommand);
     }
-}
-
-void KivLayer::visitProtectedNode(engine::Renderer* renderer, const engine::Mat4& parentTransform,
-                                  uint32_t parentFlags) {
-    if (!_visible || !isVisitableByVisitingCamera()) return;
-    uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    engine::Director* director = engine::Director::getInstance();
-    director->pushMatrix(engine::MatrixStack::MODELVIEW);
-    director->loadMatrix(engine::MatrixStack::MODELVIEW, _modelViewTransform);
-
-    sortAllChildren();
-    size_t i = 0;
-    for (; i < _children.size(); ++i) {
-        Node* child = _children.at(i);
-        if (child->getLocalZOrder() >= 0) break;
-        child->visit(renderer, _modelViewTransform, flags);
-    }
-    draw(renderer, _modelViewTransform, flags);
-    if (_protectedNode) _protectedNode->visit(renderer, _modelViewTransform, flags);
-    for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
-
-    director->popMatrix(engine::MatrixStack::MODELVIEW);
 }
 
 void KivLayer::onBeforeVisitScissor() {
@@ -224,62 +185,6 @@ void KivLayer::onAfterVisitScissor() {
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
-}
-
-// ---------------------------------------------------------------- engine overrides
-
-void KivLayer::onEnter() {
-    doOnEnter();
-    engine::Layer::onEnter();
-    if (_protectedNode) _protectedNode->onEnter();
-}
-
-void KivLayer::onEnterTransitionDidFinish() {
-    engine::Layer::onEnterTransitionDidFinish();
-    if (_protectedNode) _protectedNode->onEnterTransitionDidFinish();
-}
-
-void KivLayer::onExitTransitionDidStart() {
-    engine::Layer::onExitTransitionDidStart();
-    if (_protectedNode) _protectedNode->onExitTransitionDidStart();
-}
-
-void KivLayer::onExit() {
-    doOnExit();
-    engine::Layer::onExit();
-    if (_protectedNode) _protectedNode->onExit();
-}
-
-void KivLayer::cleanup() {
-    engine::Layer::cleanup();
-    if (_protectedNode) _protectedNode->cleanup();
-}
-
-void KivLayer::update(float dt) { engine::Layer::update(dt); }
-
-void KivLayer::updateDisplayedOpacity(uint8_t parentOpacity) {
-    engine::Layer::updateDisplayedOpacity(parentOpacity);
-    if (_protectedNode) _protectedNode->updateDisplayedOpacity(_displayedOpacity);
-}
-
-void KivLayer::updateDisplayedColor(const engine::Color3B& parentColor) {
-    engine::Layer::updateDisplayedColor(parentColor);
-    if (_protectedNode) _protectedNode->updateDisplayedColor(_displayedColor);
-}
-
-void KivLayer::setCameraMask(unsigned short mask, bool applyChildren) {
-    engine::Layer::setCameraMask(mask, applyChildren);
-    if (_protectedNode) _protectedNode->setCameraMask(mask, applyChildren);
-}
-
-void KivLayer::setCascadeOpacityEnabled(bool enabled) {
-    engine::Layer::setCascadeOpacityEnabled(enabled);
-    if (!enabled && _protectedNode) _protectedNode->updateDisplayedOpacity(255);
-}
-
-void KivLayer::setCascadeColorEnabled(bool enabled) {
-    engine::Layer::setCascadeColorEnabled(enabled);
-    if (!enabled && _protectedNode) _protectedNode->updateDisplayedColor(engine::Color3B::WHITE);
 }
 
 // ---------------------------------------------------------------- cloning

@@ -3,14 +3,14 @@
 
 #include "engine/2d/Layer.h"
 #include "engine/renderer/CustomCommand.h"
-#include "framework/nodes/KivBase.h"
+#include "framework/nodes/KivProtectedNode.h"
 
 // The framework's layer: an engine layer with the KivBase part, an optional
 // scissor clip area, a protected child node drawn between the layer's
 // negative-z children and the others, recursive picture loading, and a
 // content rectangle made of its framework children. Cascade opacity and
 // colour are on from construction.
-class KivLayer : public engine::Layer, public KivBase {
+class KivLayer : public KivProtectedNode<engine::Layer> {
 public:
     // Autoreleased; null when initialisation fails.
     static KivLayer* create();
@@ -44,29 +44,13 @@ public:
     // The clip area of the last normal frame in screen pixels.
     const engine::Rect& getScreenClipRect() const { return _screenClipRect; }
 
-    bool hasProtectedNode() const { return _protectedNode != nullptr; }
-    // Made on first use (cascades on); owned by the layer, never its child.
-    engine::Node* getProtectedNode();
-    void visitProtectedNode(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags);
     // Bodies of the two render commands around the children.
     void onBeforeVisitScissor();
     void onAfterVisitScissor();
     // Common body of loadSpriteTexture / unloadSpriteTexture.
     void spriteTexture(bool load, bool async);
 
-    // ---- engine overrides (forwarded to the protected node) ----
-    void onEnter() override;
-    void onEnterTransitionDidFinish() override;
-    void onExitTransitionDidStart() override;
-    void onExit() override;
-    void cleanup() override;
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
-    void update(float dt) override;
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    void updateDisplayedColor(const engine::Color3B& parentColor) override;
-    void setCameraMask(unsigned short mask, bool applyChildren = true) override;
-    void setCascadeOpacityEnabled(bool enabled) override;
-    void setCascadeColorEnabled(bool enabled) override;
 
 protected:
     KivLayer();
@@ -81,5 +65,4 @@ protected:
     int _savedViewport[4] = {0, 0, 0, 0};
     engine::CustomCommand _beforeVisitCommand;
     engine::CustomCommand _afterVisitCommand;
-    engine::Node* _protectedNode = nullptr;  // retained
 };

@@ -100,7 +100,7 @@ KivSprite::KivSprite() {
     setCascadeColorEnabled(true);
 }
 
-KivSprite::~KivSprite() { engine::safeRelease(_protectedNode); }
+KivSprite::~KivSprite() = default;
 
 // ---------------------------------------------------------------- initialisation
 
@@ -256,102 +256,9 @@ engine::Size KivSprite::getContentScaleSize() {
 
 // ---------------------------------------------------------------- protected node and drawing
 
-Node* KivSprite::getProtectedNode() {
-    if (!_protectedNode) {
-        _protectedNode = Node::create();
-        _protectedNode->retain();
-        _protectedNode->setCascadeColorEnabled(true);
-        _protectedNode->setCascadeOpacityEnabled(true);
-        _protectedNode->updateDisplayedOpacity(_displayedOpacity);
-        _protectedNode->updateDisplayedColor(_displayedColor);
-        // Made while the sprite runs: it enters at once, like a child would.
-        if (_running) {
-            _protectedNode->onEnter();
-            if (_isTransitionFinished) _protectedNode->onEnterTransitionDidFinish();
-        }
-    }
-    return _protectedNode;
-}
-
 void KivSprite::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
     if (_protectedNode) visitProtectedNode(renderer, parentTransform, parentFlags);
     else engine::Sprite::visit(renderer, parentTransform, parentFlags);
-}
-
-void KivSprite::visitProtectedNode(engine::Renderer* renderer, const engine::Mat4& parentTransform,
-                                   uint32_t parentFlags) {
-    if (!_visible || !isVisitableByVisitingCamera()) return;
-    uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    engine::Director* director = engine::Director::getInstance();
-    director->pushMatrix(engine::MatrixStack::MODELVIEW);
-    director->loadMatrix(engine::MatrixStack::MODELVIEW, _modelViewTransform);
-
-    sortAllChildren();
-    size_t i = 0;
-    for (; i < _children.size(); ++i) {
-        Node* child = _children.at(i);
-        if (child->getLocalZOrder() >= 0) break;
-        child->visit(renderer, _modelViewTransform, flags);
-    }
-    draw(renderer, _modelViewTransform, flags);
-    if (_protectedNode) _protectedNode->visit(renderer, _modelViewTransform, flags);
-    for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
-
-    director->popMatrix(engine::MatrixStack::MODELVIEW);
-}
-
-void KivSprite::onEnter() {
-    doOnEnter();
-    engine::Sprite::onEnter();
-    if (_protectedNode) _protectedNode->onEnter();
-}
-
-void KivSprite::onEnterTransitionDidFinish() {
-    engine::Sprite::onEnterTransitionDidFinish();
-    if (_protectedNode) _protectedNode->onEnterTransitionDidFinish();
-}
-
-void KivSprite::onExitTransitionDidStart() {
-    engine::Sprite::onExitTransitionDidStart();
-    if (_protectedNode) _protectedNode->onExitTransitionDidStart();
-}
-
-void KivSprite::onExit() {
-    doOnExit();
-    engine::Sprite::onExit();
-    if (_protectedNode) _protectedNode->onExit();
-}
-
-void KivSprite::cleanup() {
-    engine::Sprite::cleanup();
-    if (_protectedNode) _protectedNode->cleanup();
-}
-
-void KivSprite::update(float dt) { engine::Sprite::update(dt); }
-
-void KivSprite::updateDisplayedOpacity(uint8_t parentOpacity) {
-    engine::Sprite::updateDisplayedOpacity(parentOpacity);
-    if (_protectedNode) _protectedNode->updateDisplayedOpacity(_displayedOpacity);
-}
-
-void KivSprite::updateDisplayedColor(const engine::Color3B& parentColor) {
-    engine::Sprite::updateDisplayedColor(parentColor);
-    if (_protectedNode) _protectedNode->updateDisplayedColor(_displayedColor);
-}
-
-void KivSprite::setCameraMask(unsigned short mask, bool applyChildren) {
-    engine::Sprite::setCameraMask(mask, applyChildren);
-    if (_protectedNode) _protectedNode->setCameraMask(mask, applyChildren);
-}
-
-void KivSprite::setCascadeOpacityEnabled(bool enabled) {
-    engine::Sprite::setCascadeOpacityEnabled(enabled);
-    if (!enabled && _protectedNode) _protectedNode->updateDisplayedOpacity(255);
-}
-
-void KivSprite::setCascadeColorEnabled(bool enabled) {
-    engine::Sprite::setCascadeColorEnabled(enabled);
-    if (!enabled && _protectedNode) _protectedNode->updateDisplayedColor(engine::Color3B::WHITE);
 }
 
 // ---------------------------------------------------------------- cloning

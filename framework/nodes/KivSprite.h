@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/2d/Sprite.h"
-#include "framework/nodes/KivBase.h"
+#include "framework/nodes/KivProtectedNode.h"
 
 namespace engine {
 class SpriteFrame;
@@ -16,7 +16,7 @@ class Texture2D;
 // background), swaps to picture variants named by file-name suffixes, and has
 // a protected child node like KivLayer. Cascade opacity and colour are on
 // from construction.
-class KivSprite : public engine::Sprite, public KivBase {
+class KivSprite : public KivProtectedNode<engine::Sprite> {
 public:
     // The placeholder shown while the picture is not loaded.
     static constexpr const char* PLACEHOLDER_FILE = "base/none.png";
@@ -72,23 +72,8 @@ public:
     bool isSpriteLoaded() const { return _spriteLoaded; }
     bool isSpriteFrameName() const { return _isFrameName; }
 
-    bool hasProtectedNode() const { return _protectedNode != nullptr; }
-    engine::Node* getProtectedNode();
-    void visitProtectedNode(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags);
 
-    // ---- engine overrides (forwarded to the protected node) ----
-    void onEnter() override;
-    void onEnterTransitionDidFinish() override;
-    void onExitTransitionDidStart() override;
-    void onExit() override;
-    void cleanup() override;
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
-    void update(float dt) override;
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    void updateDisplayedColor(const engine::Color3B& parentColor) override;
-    void setCameraMask(unsigned short mask, bool applyChildren = true) override;
-    void setCascadeOpacityEnabled(bool enabled) override;
-    void setCascadeColorEnabled(bool enabled) override;
 
 protected:
     KivSprite();
@@ -102,7 +87,6 @@ protected:
     std::string _spriteFileName;
     bool _spriteLoaded = true;
     bool _isFrameName = false;
-    engine::Node* _protectedNode = nullptr;  // retained
     // Counts picture changes; a background load applies only when none came after it.
     uint64_t _loadSerial = 0;
 };
