@@ -50,6 +50,13 @@ void RepeatForever::advance(double seconds) {
     const unsigned int run = _runId;
     bool ranInstant = false;
     while (_innerRunning) {
+        if (_run > 0.0) {
+            // A run may choose its length as it goes (a sequence whose step draws
+            // its own duration when it starts): bring it up to date, then read it.
+            _inner->updateTo(_runTime);
+            if (run != _runId) return;
+            _run = std::max(0.0f, _inner->getDuration());
+        }
         if (_run <= 0.0 ? ranInstant : _runTime + TIME_EPSILON < _run) break;
         ranInstant = _run <= 0.0;
         _inner->update(1.0f);
@@ -62,7 +69,6 @@ void RepeatForever::advance(double seconds) {
         _innerRunning = true;
         _run = std::max(0.0f, _inner->getDuration());
     }
-    if (_innerRunning && _run > 0.0) _inner->updateTo(_runTime);
 }
 
 void RepeatForever::step(float dt) {

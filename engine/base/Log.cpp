@@ -15,7 +15,10 @@ std::vector<std::string>& buffer() {
     return b;
 }
 bool& echo() {
-    static bool e = std::getenv("ENGINE_LOG_QUIET") == nullptr;
+    static bool e = [] {
+        const char* quiet = std::getenv("ENGINE_LOG_QUIET");
+        return quiet == nullptr || quiet[0] == '\0' || quiet[0] == '0';
+    }();
     return e;
 }
 constexpr size_t kMaxCaptured = 20000;

@@ -10,6 +10,7 @@
 #include "engine/skeleton/SkeletonJson.h"
 #include "framework/graphics/KivSkeletonData.h"
 #include "framework/graphics/KivSlotAttachmentTexture.h"
+#include "framework/nodes/KivLayerJsonPreload.h"
 
 KivSkeletonDataCache* KivSkeletonDataCache::getInstance() {
     // Never destroyed: workers may still use it while the process ends.
@@ -71,6 +72,12 @@ KivSkeletonData* KivSkeletonDataCache::addSkeletonData(const char* jsonPath, con
     }
     data->release();
     return kept;
+}
+
+void KivSkeletonDataCache::addSkeletonDataAsync(
+    const char* jsonPath, const char* atlasPath, void* userData,
+    const std::function<void(const std::string&, const std::string&, void*)>& callback) {
+    KivLayerJsonPreload::addSkeletonDataAsync(jsonPath, atlasPath, userData, callback);
 }
 
 KivSkeletonData* KivSkeletonDataCache::getSkeletonData(const char* jsonPath) {

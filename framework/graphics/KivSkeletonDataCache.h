@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,6 +20,10 @@ public:
     // The atlas path is not part of the key. Null, with one log line, when loading fails.
     KivSkeletonData* addSkeletonData(const char* jsonPath, const char* atlasPath);
     KivSkeletonData* getSkeletonData(const char* jsonPath);
+    // Loads the skeleton in the background (through the layout preloader); `callback`, when
+    // set, runs on the main thread with (JSON path, atlas path, user data) once it is cached.
+    void addSkeletonDataAsync(const char* jsonPath, const char* atlasPath, void* userData,
+                              const std::function<void(const std::string&, const std::string&, void*)>& callback);
     // Drops the cache's reference and the entry; nodes still holding the data keep it alive.
     void removeSkeletonData(const char* jsonPath);
     // Drops every entry that no node holds.

@@ -288,6 +288,40 @@ TEST_F(ActionTest, RepeatForeverCyclesWithoutDrift) {
     EXPECT_NEAR(node->getPositionX(), 6000, 0.05f);
 }
 
+namespace {
+// A wait that takes the next length of a list each time it starts.
+class ListedWait : public DelayTime {
+public:
+    static ListedWait* create(std::vector<float> lengths) {
+        auto* w = new ListedWait();
+        w->initWithDuration(lengths.front());
+        w->_lengths = std::move(lengths);
+        w->autorelease();
+        return w;
+    }
+    void startWithTarget(Node* target) override {
+        setDuration(_lengths[_next++ % _lengths.size()]);
+        DelayTime::startWithTarget(target);
+    }
+
+private:
+    std::vector<float> _lengths;
+    size_t _next = 0;
+};
+}  // namespace
+
+TEST_F(ActionTest, RepeatForeverFollowsStepsThatChooseTheirLengthWhenTheyStart) {
+    int count = 0;
+    start(RepeatForever::create(Sequence::create(ListedWait::create({0.5f, 1.0f}), CountingInstant::create(&count))));
+    const struct { float at; int count; } rows[] = {{0.45f, 0}, {0.55f, 1}, {1.45f, 1}, {1.55f, 2}, {1.95f, 2}, {2.05f, 3}, {3.05f, 4}};
+    float now = 0.0f;
+    for (const auto& r : rows) {
+        step(r.at - now);
+        now = r.at;
+        EXPECT_EQ(count, r.count) << "at " << r.at;
+    }
+}
+
 TEST_F(ActionTest, RepeatForeverOfAPathStartsEachRunAtThePlacement) {
     start(RepeatForever::create(Sequence::create(
         Place::create(Vec2(0, 0)), BezierTo::create(0.5f, BezierConfig(Vec2(100, 0), Vec2(0, 50), Vec2(100, 50))))));

@@ -1,0 +1,293 @@
+#include "framework/nodes/KivLayerJson.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/2d/Label.h"
+#include "engine/2d/Node.h"
+#include "engine/2d/ParticleSystem.h"
+#include "engine/2d/TMXTiledMap.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/skeleton/Json.h"
+#include "framework/graphics/KivSkeletonAnimation.h"
+#include "framework/graphics/KivSkeletonDataCache.h"
+#include "framework/nodes/KivActionTimeline.h"
+#include "framework/nodes/KivButton.h"
+#include "framework/nodes/KivHScrollLayer.h"
+#include "framework/nodes/KivLayerJson1x.h"
+#include "framework/nodes/KivLayerJson2x.h"
+#include "framework/nodes/KivScrollLayer.h"
+#include "framework/nodes/KivSprite.h"
+#include "framework/nodes/KivSpriteImageView.h"
+#include "framework/nodes/KivVScrollLayer.h"
+
+using engine::Node;
+using engine::skeleton::Json;
+
+namespace {
+
+// Layout files being read on this thread, outermost first.
+thread_local std::vector<std::string> t_readChain;
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation and files
+
+KivLayerJson* KivLayerJson::create(const char* fileName) {
+    if (!fileName || !*fileName) return nullptr;
+    if (isInReadChain(fileName)) return nullptr;
+    bool flag = false;
+    Json* json = readJsonFromFile(fileName, flag);
+    if (!json) return nullptr;
+    KivLayerJson* layout = nullptr;
+    if (isJson1x(json)) {
+        layout = new KivLayerJson1x();
+    } else {
+        layout = new KivLayerJson2x();
+    }
+    if (layout->initFromJson(json, fileName)) {
+        layout->autorelease();
+    } else {
+        layout->release();
+        layout = nullptr;
+    }
+    disposeJson(json, flag);
+    return layout;
+}
+
+KivLayerJson::~KivLayerJson() = default;
+
+std::string KivLayerJson::readJsonFileData(const char* fileName) {
+    if (!fileName || !*fileName) return std::string();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(fileName);
+    if (path.empty()) return std::string();
+    const std::vector<unsigned char> data = files->getDataFromFile(path);
+    return std::string(data.begin(), data.end());
+}
+
+Json* KivLayerJson::readJsonFromFile(const char* fileName, bool& flag) {
+    flag = false;
+    const std::string text = readJsonFileData(fileName);
+    if (text.empty()) return nullptr;
+    return Json::parse(text);
+}
+
+void KivLayerJson::disposeJson(Json* json, bool) { Json::dispose(json); }
+
+Json* KivLayerJson::Json_getItemAt(Json* json, int index) { return json ? json->getItemAt(index) : nullptr; }
+
+bool KivLayerJson::Json_getBool(Json* json, const char* key, bool defaultValue) {
+    return json ? json->getBool(key, defaultValue) : defaultValue;
+}
+
+bool KivLayerJson::isJson1x(Json* json) { return json && json->getItem("widgetTree") != nullptr; }
+
+// ---------------------------------------------------------------- read chain
+
+std::string KivLayerJson::readChainKey(const char* fileName) {
+    if (!fileName) return std::string();
+    const std::string full = engine::FileUtils::getInstance()->fullPathForFilename(fileName);
+    return full.empty() ? std::string(fileName) : full;
+}
+
+bool KivLayerJson::isInReadChain(const char* fileName) {
+    if (!fileName || t_readChain.empty()) return false;
+    const std::string key = readChainKey(fileName);
+    return std::find(t_readChain.begin(), t_readChain.end(), key) != t_readChain.end();
+}
+
+KivLayerJson::ReadChainEntry::ReadChainEntry(const char* fileName) { t_readChain.push_back(readChainKey(fileName)); }
+
+KivLayerJson::ReadChainEntry::~ReadChainEntry() { t_readChain.pop_back(); }
+
+// ---------------------------------------------------------------- factory and hooks
+
+Node* KivLayerJson::createJsonNodeByType(const char*, int type, const char* file, const char* secondFile,
+                                         bool horizontal) {
+    switch (type) {
+        case JSON_NODE_LAYER:
+            return KivLayer::create();
+        case JSON_NODE_SPRITE:
+            return KivSprite::create();
+        case JSON_NODE_BUTTON:
+            return KivButton::create();
+        case JSON_NODE_LABEL:
+        case JSON_NODE_BMFONT:
+            return engine::Label::create();
+        case JSON_NODE_SKELETON: {
+            if (!file || !*file) return nullptr;
+            if (KivSkeletonData* data = KivSkeletonDataCache::getInstance()->getSkeletonData(file)) {
+                KivSkeletonAnimation* skeleton = KivSkeletonAnimation::createWithData(data);
+                if (skeleton) {
+                    skeleton->setSkeletonDataFile(file);
+                    skeleton->setAtlasFile(secondFile);
+                }
+                return skeleton;
+            }
+            return KivSkeletonAnimation::createWithFile(file, secondFile ? secondFile : "", 1.0f);
+        }
+        case JSON_NODE_SCROLLVIEW:
+        case JSON_NODE_LISTVIEW:
+        case JSON_NODE_PAGEVIEW:
+            if (horizontal) return KivHScrollLayer::create();
+            return KivVScrollLayer::create();
+        default:
+            return nullptr;
+    }
+}
+
+void KivLayerJson::readJsonNodeCompleted(const char*, Node*) {}
+
+KivActionTimeline* KivLayerJson::playAnimationOnly(const char*, bool, bool, Node*, const KivTimelineStartCallback&) {
+    return nullptr;
+}
+
+KivActionTimeline* KivLayerJson::playAnimationFramesOnly(const char*, bool, bool, Node*,
+                                                         const KivTimelineStartCallback&) {
+    return nullptr;
+}
+
+KivActionTimeline* KivLayerJson::playAnimationRelative(Node*, const char*, bool, bool,
+                                                       const KivTimelineStartCallback&) {
+    return nullptr;
+}
+
+KivActionTimeline* KivLayerJson::getActionTimeline() { return nullptr; }
+
+bool KivLayerJson::initFromJson(Json*, const char* fileName) {
+    jsonFileName = fileName ? fileName : "";
+    removeAllChildrenWithCleanup(true);
+    subNodeKeys.clear();
+    subNodes.clear();
+    return true;
+}
+
+// ---------------------------------------------------------------- name table
+
+int KivLayerJson::getSubNodeIndexByKey(const char* name) const {
+    if (!name) return -1;
+    for (size_t i = 0; i < subNodeKeys.size(); ++i) {
+        if (subNodeKeys[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Node* KivLayerJson::getSubNode(const char* name) const { return getSubNodeByIndex(getSubNodeIndexByKey(name)); }
+
+Node* KivLayerJson::getSubNodeByIndex(int index) const {
+    if (index < 0 || index >= getSubNodeCount()) return nullptr;
+    return subNodes[static_cast<size_t>(index)].get();
+}
+
+const char* KivLayerJson::getSubKeyByIndex(int index) const {
+    if (index < 0 || index >= getSubNodeCount()) return nullptr;
+    return subNodeKeys[static_cast<size_t>(index)].c_str();
+}
+
+const char* KivLayerJson::getSubKeyByNode(Node* node) const {
+    if (!node) return nullptr;
+    for (size_t i = 0; i < subNodes.size(); ++i) {
+        if (subNodes[i].get() == node) return subNodeKeys[i].c_str();
+    }
+    return nullptr;
+}
+
+void KivLayerJson::addSubNode(const char* name, Node* node) {
+    subNodeKeys.emplace_back(name ? name : "");
+    subNodes.emplace_back(node);
+}
+
+void KivLayerJson::setSubNode(const char* name, Node* node) {
+    const int index = getSubNodeIndexByKey(name);
+    if (index < 0) {
+        addSubNode(name, node);
+        return;
+    }
+    subNodeKeys[static_cast<size_t>(index)] = name;
+    subNodes[static_cast<size_t>(index)] = node;
+}
+
+void KivLayerJson::removeSubNode(const char* name, bool cleanup) {
+    const int index = getSubNodeIndexByKey(name);
+    if (index < 0) return;
+    if (Node* node = subNodes[static_cast<size_t>(index)].get()) node->removeFromParentAndCleanup(cleanup);
+    subNodeKeys.erase(subNodeKeys.begin() + index);
+    subNodes.erase(subNodes.begin() + index);
+}
+
+void KivLayerJson::replaceSubNode(const char* name, Node* node, bool copyProperties) {
+    const int index = getSubNodeIndexByKey(name);
+    if (index < 0 || !node) return;
+    Node* old = subNodes[static_cast<size_t>(index)].get();
+    if (old == node || !old) return;
+    engine::RefGuard keepOld(old);
+    engine::RefGuard keepNew(node);
+    node->setName(old->getName());
+    if (copyProperties) {
+        node->setPosition(old->getPosition());
+        node->setScale(old->getScale());
+        node->setRotation(old->getRotation());
+        node->setOpacity(old->getOpacity());
+        node->setColor(old->getColor());
+    }
+    if (Node* parent = old->getParent()) parent->addChild(node, old->getLocalZOrder(), old->getTag());
+    old->removeFromParentAndCleanup(true);
+    subNodes[static_cast<size_t>(index)] = node;
+}
+
+// ---------------------------------------------------------------- typed look-ups
+
+KivBase* KivLayerJson::getSubBase(const char* name) const { return KivBase::convertToKivBase(getSubNode(name)); }
+
+KivSprite* KivLayerJson::getSubSprite(const char* name) const { return dynamic_cast<KivSprite*>(getSubNode(name)); }
+
+KivSpriteImageView* KivLayerJson::getSubImageView(const char* name) const {
+    return dynamic_cast<KivSpriteImageView*>(getSubNode(name));
+}
+
+KivLayer* KivLayerJson::getSubLayer(const char* name) const { return dynamic_cast<KivLayer*>(getSubNode(name)); }
+
+KivButton* KivLayerJson::getSubButton(const char* name) const {
+    return dynamic_cast<KivButton*>(getSubNode(name));
+}
+
+engine::Label* KivLayerJson::getSubLabel(const char* name) const {
+    return dynamic_cast<engine::Label*>(getSubNode(name));
+}
+
+KivSkeletonAnimation* KivLayerJson::getSubSkeleton(const char* name) const {
+    return dynamic_cast<KivSkeletonAnimation*>(getSubNode(name));
+}
+
+KivScrollLayer* KivLayerJson::getSubScrollLayer(const char* name) const {
+    return dynamic_cast<KivScrollLayer*>(getSubNode(name));
+}
+
+engine::ParticleSystem* KivLayerJson::getSubParticle(const char* name) const {
+    return dynamic_cast<engine::ParticleSystem*>(getSubNode(name));
+}
+
+KivLayerJson* KivLayerJson::getSubLayerJson(const char* name) const {
+    return dynamic_cast<KivLayerJson*>(getSubNode(name));
+}
+
+engine::TMXTiledMap* KivLayerJson::getSubTMXTiledMap(const char* name) const {
+    return dynamic_cast<engine::TMXTiledMap*>(getSubNode(name));
+}
+
+KivBase* KivLayerJson::setSubNodeOnClick(const char* name, const KivTouchCallback& onClick, int effect, int priority,
+                                         bool swallow) {
+    KivBase* base = KivBase::convertToKivBase(getSubNode(name));
+    if (!base) return nullptr;
+    base->setOnClick(onClick);
+    if (effect == 0) {
+        base->noClickMoveEffect();
+    } else if (effect == 1) {
+        base->defaultClickMoveEffect();
+    }
+    base->setTouchSwallowsTouches(swallow);
+    base->setTouchPriority(priority);
+    return base;
+}
