@@ -7,6 +7,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionProgress.h"
 #include "engine/actions/ActionTween.h"
+#include "engine/actions/Animate.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
