@@ -26,7 +26,7 @@ const BuiltIn kBuiltIns[] = {
      &shaders::positionTextureColorGrayFrag},
     {GLProgram::SHADER_NAME_POSITION_COLOR, &shaders::positionColorVert, &shaders::positionColorFrag},
     {GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP, &shaders::positionColorNoMvpVert, &shaders::positionColorFrag},
-    {GLProgram::SHADER_NAME_POSITION_U_COLOR, &shaders::positionUColorVert, &shaders::positionUColorFrag},
+    {GLProgram::SHADER_NAME_POSITION_U_COLOR, &shaders::positionUColorVert, &shaders::positionColorFrag},
 };
 }  // namespace
 

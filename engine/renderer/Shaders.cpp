@@ -97,12 +97,6 @@ void main() {
 }
 )";
 
-const char* const positionUColorFrag = R"(
-varying vec4 v_fragmentColor;
-void main() {
-    gl_FragColor = v_fragmentColor;
-}
-)";
 
 }  // namespace shaders
 }  // namespace engine

@@ -22,9 +22,8 @@ extern const char* const positionColorNoMvpVert;
 extern const char* const positionColorVert;
 extern const char* const positionColorFrag;
 
-// Uniform colour u_color and point size u_pointSize.
+// Uniform colour u_color and point size u_pointSize (drawn by positionColorFrag).
 extern const char* const positionUColorVert;
-extern const char* const positionUColorFrag;
 
 }  // namespace shaders
 }  // namespace engine
