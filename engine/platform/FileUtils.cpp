@@ -184,6 +184,52 @@ std::string FileUtils::getDefaultResourceRootPath() const {
 
 bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
 
+std::string FileUtils::normalizePath(const std::string& path) {
+    const bool absolute = !path.empty() && path[0] == '/';
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        std::string part = path.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..") {
+                parts.pop_back();
+            } else if (!absolute) {
+                parts.push_back(part);
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    std::string out = absolute ? "/" : "";
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (k) out += '/';
+        out += parts[k];
+    }
+    if (out.empty()) out = ".";
+    return out;
+}
+
+bool FileUtils::isPathInside(const std::string& folder, const std::string& path) {
+    if (folder.empty() || path.empty() || folder[0] != '/' || path[0] != '/') return false;
+    std::string f = normalizePath(folder);
+    std::string p = normalizePath(path);
+    if (p == f) return true;
+    if (f == "/") return true;
+    return p.size() > f.size() && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/';
+}
+
+std::string FileUtils::resolveInside(const std::string& folder, const std::string& name) {
+    if (name.empty() || folder.empty() || folder[0] != '/') return std::string();
+    std::string joined = name[0] == '/' ? name : withSlash(folder) + name;
+    std::string folded = normalizePath(joined);
+    if (!isPathInside(folder, folded)) return std::string();
+    if (name.back() == '/' && folded.back() != '/') folded += '/';
+    return folded;
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return std::string();
     if (isAbsolutePath(filename)) return statRegular(filename) ? filename : std::string();
@@ -207,6 +253,47 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
             return c;
         }
     }
+    return std::string();
+}
+
+std::string FileUtils::resolveAssetReference(const std::string& namingFile, const std::string& name) const {
+    if (name.empty()) return std::string();
+    std::vector<std::string> roots;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (const auto& e : _searchPaths) roots.push_back(resolveSearchPath(e, _defaultRoot));
+        if (!_defaultRoot.empty()) roots.push_back(withSlash(_defaultRoot));
+        if (!_writablePath.empty()) roots.push_back(withSlash(_writablePath));
+    }
+    auto allowed = [&roots](const std::string& path) {
+        for (const auto& r : roots) {
+            if (isPathInside(r, path)) return true;
+        }
+        return false;
+    };
+
+    std::string namingPath = isAbsolutePath(namingFile) ? namingFile : fullPathForFilename(namingFile);
+    std::string candidate;
+    if (isAbsolutePath(name)) {
+        candidate = normalizePath(name);
+    } else if (!namingPath.empty()) {
+        size_t slash = namingPath.rfind('/');
+        candidate = normalizePath(namingPath.substr(0, slash + 1) + name);
+    }
+    if (!candidate.empty() && statRegular(candidate)) {
+        if (allowed(candidate)) return candidate;
+        Log::print(LOG_ERROR, kTag, "refused %s named by %s: outside the asset folders", name.c_str(),
+                   namingFile.c_str());
+        return std::string();
+    }
+    if (!isAbsolutePath(name)) {
+        std::string folded = normalizePath(name);
+        if (folded.compare(0, 2, "..") != 0) {
+            std::string found = fullPathForFilename(folded);
+            if (!found.empty() && allowed(normalizePath(found))) return found;
+        }
+    }
+    Log::print(LOG_DEBUG, kTag, "%s named by %s not found", name.c_str(), namingFile.c_str());
     return std::string();
 }
 

@@ -65,6 +65,22 @@ public:
 
     void purgeCachedEntries();
 
+    // Folds "." and ".." and repeated '/' lexically ("a/./b/../c" -> "a/c"); a
+    // relative path that climbs above its start keeps its leading "..".
+    static std::string normalizePath(const std::string& path);
+    // True when `path`, folded, is `folder` or lies below it (both absolute).
+    static bool isPathInside(const std::string& folder, const std::string& path);
+    // The absolute path of `name` inside `folder`, or "" when `name` is empty or
+    // would leave the folder ("..", or an absolute path elsewhere). Every writer
+    // that takes a name goes through this.
+    static std::string resolveInside(const std::string& folder, const std::string& name);
+    // A file named inside an asset file (a particle's texture, an atlas page, a
+    // map's tileset): `name` is taken relative to the folder of `namingFile`
+    // first, then through the search paths. The result must lie inside a search
+    // path (or the writable folder, for files the game wrote itself); "" and a
+    // log line otherwise, or when nothing is found.
+    std::string resolveAssetReference(const std::string& namingFile, const std::string& name) const;
+
     // Writes through a temporary file in the same folder renamed over `fullPath`,
     // so readers see the old or the new content whole; `sync` also fsyncs the
     // file and its folder before returning (crash safety).

@@ -237,4 +237,57 @@ TEST_F(FileUtilsTest, ConcurrentLookupsReadsAndWrites) {
     EXPECT_EQ(bad.load(), 0);
 }
 
+TEST(FileUtilsPaths, NamesResolveInsideTheirFolderOrNotAtAll) {
+    struct Row {
+        const char* name;
+        const char* in;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"plain name", "a.png", "/w/a.png"},
+        {"sub folder", "sub/a.png", "/w/sub/a.png"},
+        {"dots fold inside", "sub/../b.png", "/w/b.png"},
+        {"current folder", "./c.png", "/w/c.png"},
+        {"repeated slashes", "x//y.png", "/w/x/y.png"},
+        {"folder with slash", "sub/", "/w/sub/"},
+        {"climbs out", "../a.png", ""},
+        {"climbs out deep", "sub/../../a.png", ""},
+        {"sibling with the folder as prefix", "../w2/a.png", ""},
+        {"absolute elsewhere", "/etc/passwd", ""},
+        {"absolute inside", "/w/sub/a.png", "/w/sub/a.png"},
+        {"absolute climbing out", "/w/../etc/passwd", ""},
+        {"empty", "", ""},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(FileUtils::resolveInside("/w/", r.in), r.expected) << r.name;
+    }
+    EXPECT_EQ(FileUtils::resolveInside("relative/", "a.png"), "") << "folder must be absolute";
+    EXPECT_TRUE(FileUtils::isPathInside("/w", "/w"));
+    EXPECT_TRUE(FileUtils::isPathInside("/w/", "/w/a/b"));
+    EXPECT_FALSE(FileUtils::isPathInside("/w/", "/w2/a"));
+    EXPECT_FALSE(FileUtils::isPathInside("/w/", "/w/../a"));
+    EXPECT_EQ(FileUtils::normalizePath("a/./b/../c"), "a/c");
+    EXPECT_EQ(FileUtils::normalizePath("../a"), "../a");
+    EXPECT_EQ(FileUtils::normalizePath("/../a"), "/a");
+}
+
+TEST_F(FileUtilsTest, AssetReferencesResolveBesideTheirFileAndStayInTheAssetFolders) {
+    writeText(root + "particles/fire.plist", "x");
+    writeText(root + "particles/fire.png", "x");
+    writeText(root + "textures/shared.png", "x");
+    writeText(scratch.path() + "outside.png", "x");
+    fu->setSearchPaths({""});
+    const std::string plist = root + "particles/fire.plist";
+    EXPECT_EQ(fu->resolveAssetReference(plist, "fire.png"), root + "particles/fire.png") << "beside the file";
+    EXPECT_EQ(fu->resolveAssetReference("particles/fire.plist", "fire.png"), root + "particles/fire.png")
+        << "naming file given by its search name";
+    EXPECT_EQ(fu->resolveAssetReference(plist, "../textures/shared.png"), root + "textures/shared.png");
+    EXPECT_EQ(fu->resolveAssetReference(plist, "textures/shared.png"), root + "textures/shared.png")
+        << "through the search paths";
+    EXPECT_EQ(fu->resolveAssetReference(plist, "../../outside.png"), "") << "leaves the asset folder";
+    EXPECT_EQ(fu->resolveAssetReference(plist, scratch.path() + "outside.png"), "") << "absolute elsewhere";
+    EXPECT_EQ(fu->resolveAssetReference(plist, "missing.png"), "");
+    EXPECT_EQ(fu->resolveAssetReference(plist, ""), "");
+}
+
 }  // namespace
