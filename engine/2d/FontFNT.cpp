@@ -1,5 +1,7 @@
 #include "engine/2d/FontFNT.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
@@ -43,9 +45,12 @@ std::unordered_map<std::string, std::string> pairsOf(const std::string& line) {
     return out;
 }
 
+// Numbers past an int are clamped (never converted out of range).
 int intOf(const std::unordered_map<std::string, std::string>& m, const char* key) {
     auto it = m.find(key);
-    return it == m.end() ? 0 : std::atoi(it->second.c_str());
+    if (it == m.end()) return 0;
+    long long v = std::strtoll(it->second.c_str(), nullptr, 10);
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
 }
 }  // namespace
 
@@ -59,9 +64,7 @@ FontFNT* FontFNT::getOrLoad(const std::string& fntFile) {
     if (FontFNT* f = cache().at(full)) return f;
     auto* font = new FontFNT();
     font->_path = full;
-    size_t slash = full.find_last_of('/');
-    std::string folder = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
-    if (!font->parse(fu->getStringFromFile(full), folder)) {
+    if (!font->parse(fu->getStringFromFile(full))) {
         Log::print(LOG_ERROR, "Font", "%s: not a bitmap font (.fnt text format)", fntFile.c_str());
         font->release();
         return nullptr;
@@ -73,7 +76,7 @@ FontFNT* FontFNT::getOrLoad(const std::string& fntFile) {
 
 void FontFNT::purgeCache() { cache().clear(); }
 
-bool FontFNT::parse(const std::string& text, const std::string& folder) {
+bool FontFNT::parse(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     bool common = false;
@@ -94,7 +97,10 @@ bool FontFNT::parse(const std::string& text, const std::string& folder) {
             if (id < 0 || id > 255) continue;
             if (_pages.size() <= static_cast<size_t>(id)) _pages.resize(static_cast<size_t>(id) + 1);
             std::string file = kv.count("file") ? kv["file"] : std::string();
-            _pages[static_cast<size_t>(id)] = FileUtils::getInstance()->isAbsolutePath(file) ? file : folder + file;
+            // Beside the font file first, then through the search paths; a page outside
+            // them is left empty (no texture).
+            _pages[static_cast<size_t>(id)] =
+                file.empty() ? std::string() : FileUtils::getInstance()->resolveAssetReference(_path, file);
         } else if (tag == "char") {
             Glyph g;
             g.x = intOf(kv, "x");

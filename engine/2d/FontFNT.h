@@ -10,7 +10,8 @@ namespace engine {
 class Texture2D;
 
 // A bitmap font in the text .fnt format ("info", "common", "page", "char" and
-// "kerning" lines of key=value pairs), with its page pictures beside it.
+// "kerning" lines of key=value pairs), with its page pictures beside it (or
+// through the search paths; a page named outside them has no texture).
 // Loaded once per file and kept. Main thread.
 class FontFNT : public Ref {
 public:
@@ -38,13 +39,13 @@ public:
 
 private:
     FontFNT() = default;
-    bool parse(const std::string& text, const std::string& folder);
+    bool parse(const std::string& text);
 
     std::string _path;
     int _lineHeight = 0;
     int _base = 0;
     int _fontSize = 0;
-    std::vector<std::string> _pages;  // full paths
+    std::vector<std::string> _pages;  // full paths ("" when missing or refused)
     std::unordered_map<char32_t, Glyph> _glyphs;
     std::unordered_map<uint64_t, int> _kerning;
 };

@@ -43,6 +43,7 @@ Node::Node() : _program(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP) {
 }
 
 Node::~Node() {
+    expireWeakHandles();  // a node not deleted through release() (member, static)
     safeRelease(_userObject);
     for (Node* child : _children) child->_parent = nullptr;
     _children.clear();
@@ -584,8 +585,9 @@ void Node::draw(Renderer*, const Mat4&, uint32_t) {}
 
 void Node::visit() {
     Director* d = Director::getInstance();
-    Mat4 parent = _parent ? _parent->getNodeToWorldTransform() : d->getMatrix(MatrixStack::MODELVIEW);
-    visit(d->getRenderer(), parent, FLAGS_TRANSFORM_DIRTY);
+    // The parent's transform does not apply: inside a render target the node
+    // is placed by its own transform only.
+    visit(d->getRenderer(), d->getMatrix(MatrixStack::MODELVIEW), FLAGS_TRANSFORM_DIRTY);
 }
 
 void Node::setGLProgram(GLProgram* program) { _program.setProgram(program); }
@@ -636,7 +638,7 @@ void Node::setActionManager(ActionManager* manager) {
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    _scheduler->scheduleUpdate(this, priority, !_running, [this](float dt) { update(dt); });
+    _scheduler->scheduleUpdate(this, priority, !_running || _paused, [this](float dt) { update(dt); });
 }
 
 void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
@@ -653,7 +655,7 @@ void Node::schedule(const std::function<void(float)>& callback, float interval, 
 
 void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
                     const std::string& key) {
-    _scheduler->schedule(callback, this, interval, repeat, delay, !_running, key);
+    _scheduler->schedule(callback, this, interval, repeat, delay, !_running || _paused, key);
 }
 
 void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key) {
@@ -667,12 +669,14 @@ bool Node::isScheduled(const std::string& key) const { return _scheduler->isSche
 void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); }
 
 void Node::pause() {
+    _paused = true;
     _scheduler->pauseTarget(this);
     _actionManager->pauseTarget(this);
     _eventDispatcher->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
+    _paused = false;
     _scheduler->resumeTarget(this);
     _actionManager->resumeTarget(this);
     _eventDispatcher->resumeEventListenersForTarget(this);

@@ -197,7 +197,8 @@ public:
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
     // The transform of the last visit (parent model-view times node-to-parent).
     const Mat4& getModelViewTransform() const { return _modelViewTransform; }
-    // Visits with the director's renderer and model-view matrix (a node drawn on its own).
+    // Visits with the director's renderer and model-view matrix, without the
+    // parent's transform (a node drawn on its own, e.g. into a render target).
     void visit();
     // The program drawing nodes draw with: the node's own state, or the shared
     // state of the node kind's built-in program until one is set (null resets).
@@ -297,6 +298,7 @@ protected:
     bool _cascadeColorEnabled = false;
 
     bool _running = false;
+    bool _paused = false;  // pause() until resume(): new schedules start paused
     bool _isTransitionFinished = false;
     unsigned short _cameraMask = 1;
     ProgramSlot _program;

@@ -1,6 +1,8 @@
 #include "engine/2d/ParticleSystem.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -23,27 +25,55 @@ namespace {
 
 const char* const kTag = "ParticleSystem";
 
-float number(const ValueMap& d, const char* key, float fallback = 0.0f) {
-    auto it = d.find(key);
-    return it == d.end() || it->second.isNull() ? fallback : it->second.asFloat();
-}
+// Numbers of a particle file. A value that is not a finite number (inf, nan, or
+// past the range of a float) marks the file bad: `bad` keeps the first such key.
+struct Numbers {
+    explicit Numbers(const ValueMap& map) : d(map) {}
+    const ValueMap& d;
+    std::string bad;
 
-int integer(const ValueMap& d, const char* key, int fallback = 0) {
-    auto it = d.find(key);
-    return it == d.end() || it->second.isNull() ? fallback : it->second.asInt();
-}
+    float number(const char* key, float fallback = 0.0f) {
+        auto it = d.find(key);
+        if (it == d.end() || it->second.isNull()) return fallback;
+        double v = it->second.asDouble();
+        if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX)) {
+            if (bad.empty()) bad = key;
+            return fallback;
+        }
+        return static_cast<float>(v);
+    }
+
+    // Whole numbers are clamped to the range of an int (never converted out of range).
+    int integer(const char* key, int fallback = 0) {
+        auto it = d.find(key);
+        if (it == d.end() || it->second.isNull()) return fallback;
+        if (it->second.getType() == Value::Type::INTEGER) return it->second.asInt();
+        double v = it->second.asDouble();
+        if (std::isnan(v)) {
+            if (bad.empty()) bad = key;
+            return fallback;
+        }
+        if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+        if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+        return static_cast<int>(v);
+    }
+
+    Color4F color(const std::string& prefix) {
+        return Color4F(number((prefix + "Red").c_str()), number((prefix + "Green").c_str()),
+                       number((prefix + "Blue").c_str()), number((prefix + "Alpha").c_str()));
+    }
+};
 
 std::string text(const ValueMap& d, const char* key) {
     auto it = d.find(key);
     return it == d.end() ? std::string() : it->second.asString();
 }
 
-Color4F color(const ValueMap& d, const std::string& prefix) {
-    return Color4F(number(d, (prefix + "Red").c_str()), number(d, (prefix + "Green").c_str()),
-                   number(d, (prefix + "Blue").c_str()), number(d, (prefix + "Alpha").c_str()));
-}
+// NaN gives 0.
+float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
-float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+// Particles a second at most; past this every free slot fills in one frame anyway.
+constexpr float kMaxEmissionRate = 1.0e7f;
 
 // Value plus a uniform spread of +-var.
 float spread(float value, float var) { return value + var * Random::randomMinus1To1(); }
@@ -140,58 +170,59 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
         return false;
     }
     ParticleSettings s;
-    s.totalParticles = integer(d, "maxParticles");
-    s.duration = number(d, "duration", ParticleSettings::DURATION_INFINITY);
-    s.emissionRate = number(d, "emissionRate");
-    s.life = number(d, "particleLifespan");
-    s.lifeVar = number(d, "particleLifespanVariance");
-    s.angle = number(d, "angle");
-    s.angleVar = number(d, "angleVariance");
-    s.sourcePosition = Vec2(number(d, "sourcePositionx"), number(d, "sourcePositiony"));
-    s.posVar = Vec2(number(d, "sourcePositionVariancex"), number(d, "sourcePositionVariancey"));
-    int positionType = integer(d, "positionType", 0);
+    Numbers n(d);
+    s.totalParticles = n.integer("maxParticles");
+    s.duration = n.number("duration", ParticleSettings::DURATION_INFINITY);
+    s.emissionRate = n.number("emissionRate");
+    s.life = n.number("particleLifespan");
+    s.lifeVar = n.number("particleLifespanVariance");
+    s.angle = n.number("angle");
+    s.angleVar = n.number("angleVariance");
+    s.sourcePosition = Vec2(n.number("sourcePositionx"), n.number("sourcePositiony"));
+    s.posVar = Vec2(n.number("sourcePositionVariancex"), n.number("sourcePositionVariancey"));
+    int positionType = n.integer("positionType", 0);
     s.positionType = positionType == 1   ? ParticlePositionType::RELATIVE
                      : positionType == 2 ? ParticlePositionType::GROUPED
                                          : ParticlePositionType::FREE;
-    s.blendFunc.src = static_cast<unsigned int>(integer(d, "blendFuncSource", static_cast<int>(BlendFunc::ONE)));
+    s.blendFunc.src = static_cast<unsigned int>(n.integer("blendFuncSource", static_cast<int>(BlendFunc::ONE)));
     s.blendFunc.dst =
-        static_cast<unsigned int>(integer(d, "blendFuncDestination", static_cast<int>(BlendFunc::ONE_MINUS_SRC_ALPHA)));
-    s.startColor = color(d, "startColor");
-    s.startColorVar = color(d, "startColorVariance");
-    s.endColor = color(d, "finishColor");
-    s.endColorVar = color(d, "finishColorVariance");
-    s.startSize = number(d, "startParticleSize");
-    s.startSizeVar = number(d, "startParticleSizeVariance");
-    s.endSize = number(d, "finishParticleSize");
-    s.endSizeVar = number(d, "finishParticleSizeVariance");
-    s.startSpin = number(d, "rotationStart");
-    s.startSpinVar = number(d, "rotationStartVariance");
-    s.endSpin = number(d, "rotationEnd");
-    s.endSpinVar = number(d, "rotationEndVariance");
-    s.yCoordFlipped = integer(d, "yCoordFlipped", 1) == -1 ? -1 : 1;
-    int mode = integer(d, "emitterType", 0);
+        static_cast<unsigned int>(n.integer("blendFuncDestination", static_cast<int>(BlendFunc::ONE_MINUS_SRC_ALPHA)));
+    s.startColor = n.color("startColor");
+    s.startColorVar = n.color("startColorVariance");
+    s.endColor = n.color("finishColor");
+    s.endColorVar = n.color("finishColorVariance");
+    s.startSize = n.number("startParticleSize");
+    s.startSizeVar = n.number("startParticleSizeVariance");
+    s.endSize = n.number("finishParticleSize");
+    s.endSizeVar = n.number("finishParticleSizeVariance");
+    s.startSpin = n.number("rotationStart");
+    s.startSpinVar = n.number("rotationStartVariance");
+    s.endSpin = n.number("rotationEnd");
+    s.endSpinVar = n.number("rotationEndVariance");
+    s.yCoordFlipped = n.integer("yCoordFlipped", 1) == -1 ? -1 : 1;
+    int mode = n.integer("emitterType", 0);
     if (mode != 0 && mode != 1) {
         Log::print(LOG_ERROR, kTag, "%s: unknown emitter type %d", origin, mode);
         return false;
     }
     s.mode = mode == 1 ? ParticleMode::RADIUS : ParticleMode::GRAVITY;
-    s.gravity = Vec2(number(d, "gravityx"), number(d, "gravityy"));
-    s.speed = number(d, "speed");
-    s.speedVar = number(d, "speedVariance");
-    s.radialAccel = number(d, "radialAcceleration");
-    s.radialAccelVar = number(d, "radialAccelVariance");
-    s.tangentialAccel = number(d, "tangentialAcceleration");
-    s.tangentialAccelVar = number(d, "tangentialAccelVariance");
-    s.rotationIsDir = integer(d, "rotationIsDir", 0) != 0;
-    s.startRadius = number(d, "maxRadius");
-    s.startRadiusVar = number(d, "maxRadiusVariance");
-    s.endRadius = number(d, "minRadius");
-    s.endRadiusVar = number(d, "minRadiusVariance");
-    s.rotatePerSecond = number(d, "rotatePerSecond");
-    s.rotatePerSecondVar = number(d, "rotatePerSecondVariance");
+    s.gravity = Vec2(n.number("gravityx"), n.number("gravityy"));
+    s.speed = n.number("speed");
+    s.speedVar = n.number("speedVariance");
+    s.radialAccel = n.number("radialAcceleration");
+    s.radialAccelVar = n.number("radialAccelVariance");
+    s.tangentialAccel = n.number("tangentialAcceleration");
+    s.tangentialAccelVar = n.number("tangentialAccelVariance");
+    s.rotationIsDir = n.integer("rotationIsDir", 0) != 0;
+    s.startRadius = n.number("maxRadius");
+    s.startRadiusVar = n.number("maxRadiusVariance");
+    s.endRadius = n.number("minRadius");
+    s.endRadiusVar = n.number("minRadiusVariance");
+    s.rotatePerSecond = n.number("rotatePerSecond");
+    s.rotatePerSecondVar = n.number("rotatePerSecondVariance");
     s.textureFileName = text(d, "textureFileName");
-    if (!std::isfinite(s.duration) || !std::isfinite(s.life)) {
-        Log::print(LOG_ERROR, kTag, "%s: duration or life is not a number", origin);
+    if (!n.bad.empty()) {
+        Log::print(LOG_ERROR, kTag, "%s: %s is not a finite number", origin, n.bad.c_str());
         return false;
     }
 
@@ -212,9 +243,12 @@ Texture2D* ParticleSystem::loadTexture(const ValueMap& d, const std::string& dir
     TextureCache* cache = TextureCache::getInstance();
     std::string name = text(d, "textureFileName");
     if (!name.empty()) {
-        if (!dirname.empty() && !files->isAbsolutePath(name) && files->isFileExist(dirname + name))
-            return cache->addImage(dirname + name);
-        if (files->isFileExist(name)) return cache->addImage(name);
+        // Beside the particle file first, then through the search paths; never outside them.
+        std::string full = !_plistFile.empty() ? files->resolveAssetReference(_plistFile, name) : std::string();
+        if (full.empty() && _plistFile.empty() && !dirname.empty() && !files->isAbsolutePath(name))
+            full = files->resolveAssetReference(std::string(), dirname + name);
+        if (full.empty() && _plistFile.empty()) full = files->resolveAssetReference(std::string(), name);
+        if (!full.empty()) return cache->addImage(full);
     }
     std::string data = text(d, "textureImageData");
     if (data.empty()) return nullptr;
@@ -246,9 +280,11 @@ Texture2D* ParticleSystem::loadTexture(const ValueMap& d, const std::string& dir
 // ---- settings ----
 
 void ParticleSystem::updateEmissionRate() {
-    if (_emissionRateFromFile && _settings.emissionRate > 0.0f) _emissionRate = _settings.emissionRate;
-    else if (_settings.life > 0.0f) _emissionRate = static_cast<float>(_settings.totalParticles) / _settings.life;
-    else _emissionRate = 0.0f;  // particles that do not live are never emitted
+    double rate = 0.0;  // particles that do not live are never emitted
+    if (_emissionRateFromFile && _settings.emissionRate > 0.0f) rate = _settings.emissionRate;
+    else if (_settings.life > 0.0f) rate = static_cast<double>(_settings.totalParticles) / _settings.life;
+    // Also a very short life, or an infinite rate: never past the cap (nor NaN).
+    _emissionRate = rate > 0.0 ? static_cast<float>(std::min(rate, static_cast<double>(kMaxEmissionRate))) : 0.0f;
 }
 
 void ParticleSystem::setSettings(const ParticleSettings& settings) {
@@ -420,13 +456,13 @@ void ParticleSystem::addParticles(int count) {
 }
 
 void ParticleSystem::update(float dt) {
-    if (dt < 0.0f) dt = 0.0f;
+    if (!(dt > 0.0f) || !std::isfinite(dt)) dt = 0.0f;
     if (_active && _emissionRate > 0.0f) {
         if (_particleCount < _settings.totalParticles) _emitCounter += dt;
         // A small slack so that n frames of 1/rate emit n particles despite rounding.
         double due = std::floor(static_cast<double>(_emitCounter) * _emissionRate + 1e-4);
         int room = _settings.totalParticles - _particleCount;
-        int emit = static_cast<int>(std::min(due, static_cast<double>(room)));
+        int emit = due >= static_cast<double>(room) ? room : (due > 0.0 ? static_cast<int>(due) : 0);
         if (emit > 0) {
             addParticles(emit);
             _emitCounter = std::max(0.0f, _emitCounter - static_cast<float>(emit) / _emissionRate);

@@ -91,7 +91,9 @@ public:
 
     bool init() override;
     virtual bool initWithFile(const std::string& plistFile);
-    // `dirname` ("" or ending in '/') is where the picture is looked for first.
+    // The picture (textureFileName) is looked for beside the particle file, or in
+    // `dirname` ("" or ending in '/') when there is none, then through the search
+    // paths; a name that leads outside the search paths is refused.
     virtual bool initWithDictionary(const ValueMap& dictionary, const std::string& dirname);
     virtual bool initWithSettings(const ParticleSettings& settings);
     virtual bool initWithTotalParticles(int numberOfParticles);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <vector>
 
 #include "engine/2d/Sprite.h"
@@ -20,6 +21,10 @@ namespace {
 Mat4 pixelProjection(int w, int h) {
     return Mat4::orthographic(0, static_cast<float>(w), 0, static_cast<float>(h), -1024, 1024);
 }
+// In the target's own queue, binding (and clearing) sorts before and unbinding
+// after every command drawn between begin and end, whatever its global z.
+constexpr float kBeforeAll = std::numeric_limits<float>::lowest();
+constexpr float kAfterAll = std::numeric_limits<float>::max();
 }  // namespace
 
 RenderTexture* RenderTexture::create(int width, int height, Texture2D::PixelFormat format,
@@ -168,7 +173,7 @@ void RenderTexture::begin() {
         _groupCommand.init(_globalZOrder, renderer);
         renderer->addCommand(&_groupCommand);
         renderer->pushGroup(_groupCommand.getRenderQueueID());
-        _beginCommand.init(_globalZOrder);
+        _beginCommand.init(kBeforeAll);
         auto keep = keepAlive();
         _beginCommand.func = [this, keep] { onBegin(); };
         renderer->addCommand(&_beginCommand);
@@ -198,7 +203,7 @@ void RenderTexture::queueClear(unsigned int flags, float r, float g, float b, fl
     if (!_begun) return;
     Renderer* renderer = Director::getInstance()->getRenderer();
     if (_queueRenderMode && renderer) {
-        _clearCommand.init(_globalZOrder);
+        _clearCommand.init(kBeforeAll);
         auto keep = keepAlive();
         _clearCommand.func = [this, keep, flags, r, g, b, a, depth, stencil] {
             onClear(flags, r, g, b, a, depth, stencil);
@@ -219,7 +224,7 @@ void RenderTexture::end() {
     Director* d = Director::getInstance();
     Renderer* renderer = d->getRenderer();
     if (_queueRenderMode && renderer && _detachedQueue < 0) {
-        _endCommand.init(_globalZOrder);
+        _endCommand.init(kAfterAll);
         auto keep = keepAlive();
         _endCommand.func = [this, keep] { onEnd(); };
         renderer->addCommand(&_endCommand);
@@ -342,8 +347,14 @@ Image* RenderTexture::newImage(bool flipImage) {
 bool RenderTexture::saveToFile(const std::string& filename, Format format, bool isRGBA,
                                const std::function<void(RenderTexture*, const std::string&)>& callback) {
     if (filename.empty()) return false;
-    FileUtils* fu = FileUtils::getInstance();
-    std::string path = fu->isAbsolutePath(filename) ? filename : fu->getWritablePath() + filename;
+    // Only inside the writable folder: ".." or an absolute path elsewhere is refused.
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    std::string path = FileUtils::resolveInside(folder, filename);
+    if (path.empty() || path.back() == '/' || path == FileUtils::normalizePath(folder)) {
+        Log::print(LOG_ERROR, "RenderTexture", "refused to save %s: not a file inside the writable folder",
+                   filename.c_str());
+        return false;
+    }
     // The extension decides the encoder; make it match the format asked for.
     std::string lower = path;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -63,8 +63,9 @@ public:
     // A new image of the picture (the caller releases it): rows from the top
     // when `flipImage`, else in framebuffer order. Null on failure.
     Image* newImage(bool flipImage = true);
-    // Writes the picture to `filename` (taken in the writable folder unless
-    // absolute) now; true when the file was written.
+    // Writes the picture to `filename` inside the writable folder now (a name
+    // that leaves it, by ".." or an absolute path elsewhere, is refused); true
+    // when the file was written.
     bool saveToFile(const std::string& filename, Format format, bool isRGBA = true,
                     const std::function<void(RenderTexture*, const std::string&)>& callback = nullptr);
     bool saveToFile(const std::string& filename, Image::Format format, bool isRGBA = true,

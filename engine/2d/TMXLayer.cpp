@@ -68,10 +68,11 @@ bool TMXLayer::initWithInfo(const TMXMapInfo& mapInfo, const TMXLayerInfo& info)
             if (!ts) continue;
             auto found = batchOf.find(ts);
             if (found == batchOf.end()) {
-                Texture2D* texture = TextureCache::getInstance()->addImage(ts->imageSource);
+                Texture2D* texture =
+                    ts->imageSource.empty() ? nullptr : TextureCache::getInstance()->addImage(ts->imageSource);
                 if (!texture) {
                     Log::print(LOG_ERROR, "TMXLayer", "layer '%s': tileset picture %s cannot be loaded",
-                               _layerName.c_str(), ts->imageSource.c_str());
+                               _layerName.c_str(), ts->imageName.c_str());
                     return false;
                 }
                 Batch b;

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/ZipUtils.h"
+#include "engine/renderer/VertexTypes.h"
 
 namespace engine {
 
@@ -24,9 +25,14 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string joinPath(const std::string& dir, const std::string& file) {
-    if (file.empty() || file[0] == '/') return file;
-    return dir + file;
+// A file named by the map (or by a tileset file): beside `namingFile` first, then
+// through the search paths, never outside them; "" (and a log line) otherwise.
+// Without a naming file, `dir` (the resource path) is put before a relative name.
+std::string resolveReference(const std::string& namingFile, const std::string& dir, const std::string& name) {
+    if (name.empty()) return std::string();
+    FileUtils* files = FileUtils::getInstance();
+    if (!namingFile.empty()) return files->resolveAssetReference(namingFile, name);
+    return files->resolveAssetReference(std::string(), files->isAbsolutePath(name) ? name : dir + name);
 }
 
 int intAttr(const XMLElement* e, const char* name, int fallback = 0) {
@@ -52,8 +58,9 @@ ValueMap readProperties(const XMLElement* owner) {
     return map;
 }
 
-// The tileset's own attributes and picture; `dir` is the folder its picture path is relative to.
-bool readTileset(const XMLElement* e, const std::string& dir, TMXTilesetInfo& ts, std::string& error) {
+// The tileset's own attributes and picture, named relative to `namingFile` (or `dir` without one).
+bool readTileset(const XMLElement* e, const std::string& namingFile, const std::string& dir, TMXTilesetInfo& ts,
+                 std::string& error) {
     ts.name = strAttr(e, "name");
     ts.tileSize = Size(static_cast<float>(intAttr(e, "tilewidth")), static_cast<float>(intAttr(e, "tileheight")));
     ts.spacing = std::max(0, intAttr(e, "spacing"));
@@ -67,7 +74,8 @@ bool readTileset(const XMLElement* e, const std::string& dir, TMXTilesetInfo& ts
         error = "tileset '" + ts.name + "' has no single picture";
         return false;
     }
-    ts.imageSource = joinPath(dir, strAttr(image, "source"));
+    ts.imageName = strAttr(image, "source");
+    ts.imageSource = resolveReference(namingFile, dir, ts.imageName);
     ts.imageSize = Size(static_cast<float>(intAttr(image, "width")), static_cast<float>(intAttr(image, "height")));
     return true;
 }
@@ -129,8 +137,16 @@ bool parseBase64(const char* text, const std::string& compression, size_t expect
 bool readLayer(const XMLElement* e, TMXLayerInfo& layer, std::string& error) {
     layer.name = strAttr(e, "name");
     int w = intAttr(e, "width"), h = intAttr(e, "height");
-    if (w <= 0 || h <= 0 || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > TMXMapInfo::MAX_LAYER_TILES) {
+    if (w <= 0 || h <= 0) {
         error = "layer '" + layer.name + "' has a bad size";
+        return false;
+    }
+    const uint64_t count = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    const uint64_t bytes = count * TMXMapInfo::LAYER_BYTES_PER_TILE;
+    if (count > TMXMapInfo::MAX_LAYER_TILES || bytes > TMXMapInfo::MAX_LAYER_BYTES) {
+        error = "layer '" + layer.name + "' of " + std::to_string(w) + " x " + std::to_string(h) + " tiles would take " +
+                std::to_string(bytes >> 20) + " MB, more than " + std::to_string(TMXMapInfo::MAX_LAYER_BYTES >> 20) +
+                " MB";
         return false;
     }
     layer.layerSize = Size(static_cast<float>(w), static_cast<float>(h));
@@ -177,6 +193,9 @@ bool readLayer(const XMLElement* e, TMXLayerInfo& layer, std::string& error) {
 }
 
 }  // namespace
+
+// The quad drawn, and the id kept by the map info and by the layer node.
+const uint64_t TMXMapInfo::LAYER_BYTES_PER_TILE = sizeof(V3F_C4B_T2F_Quad) + 2 * sizeof(uint32_t);
 
 int TMXTilesetInfo::columns() const {
     float usable = imageSize.width - 2.0f * static_cast<float>(margin) + static_cast<float>(spacing);
@@ -258,15 +277,16 @@ bool TMXMapInfo::initWithXML(const std::string& xml, const std::string& path) {
             std::string source = strAttr(e, "source");
             if (!source.empty()) {
                 // An external tileset: its picture is relative to the .tsx file.
-                std::string tsxPath = joinPath(resourcePath, source);
-                std::string tsx = FileUtils::getInstance()->getStringFromFile(tsxPath);
+                std::string tsxPath = resolveReference(tmxFile, resourcePath, source);
+                std::string tsx = tsxPath.empty() ? std::string() : FileUtils::getInstance()->getStringFromFile(tsxPath);
+                if (tsxPath.empty()) tsxPath = source;
                 tinyxml2::XMLDocument tsxDoc;
                 if (tsx.empty() || tsxDoc.Parse(tsx.data(), tsx.size()) != tinyxml2::XML_SUCCESS)
                     return fail("tileset file " + tsxPath + " missing or damaged");
                 const XMLElement* root = tsxDoc.FirstChildElement("tileset");
                 if (!root) return fail("tileset file " + tsxPath + " has no <tileset>");
-                if (!readTileset(root, directoryOf(tsxPath), ts, error)) return fail(error);
-            } else if (!readTileset(e, resourcePath, ts, error)) {
+                if (!readTileset(root, tsxPath, directoryOf(tsxPath), ts, error)) return fail(error);
+            } else if (!readTileset(e, tmxFile, resourcePath, ts, error)) {
                 return fail(error);
             }
             tilesets.push_back(ts);

@@ -27,7 +27,10 @@ struct TMXTilesetInfo {
     Size tileSize;
     int spacing = 0;
     int margin = 0;
-    std::string imageSource;  // path of the picture as it is looked up (relative to the map's folder)
+    std::string imageName;    // the picture as the file names it
+    // Full path of the picture: beside the file naming it (the map or its .tsx), else
+    // through the search paths; "" when missing or outside the search paths.
+    std::string imageSource;
     Size imageSize;           // pixels; zero when the file does not say (the texture's size is used)
 
     // Tiles across the picture (at least 1 once the picture's width is known).
@@ -49,8 +52,8 @@ struct TMXLayerInfo {
 };
 
 // What a TMX file (the tile-map editor's XML format) describes, read with
-// TinyXML-2: orthogonal maps; tilesets inline or in a .tsx file, each with one
-// picture; layers stored as CSV, as plain <tile> elements, or base64 (raw,
+// TinyXML-2: orthogonal maps; tilesets inline or in a .tsx file (found like a
+// picture: beside the map, never outside the search paths), each with one picture; layers stored as CSV, as plain <tile> elements, or base64 (raw,
 // zlib or gzip). Object groups and image layers are skipped.
 class TMXMapInfo {
 public:
@@ -58,6 +61,10 @@ public:
 
     // A map larger than this many tiles a layer is refused.
     static constexpr uint32_t MAX_LAYER_TILES = 1u << 24;
+    // A layer is also refused when its tiles would cost more memory than this once
+    // drawn (LAYER_BYTES_PER_TILE a tile: its quad and ids), about 645 000 tiles.
+    static constexpr uint64_t MAX_LAYER_BYTES = 64ull << 20;
+    static const uint64_t LAYER_BYTES_PER_TILE;
 
     // False, with a log line naming the file and the reason, when the file is
     // missing or damaged or uses what is not supported.

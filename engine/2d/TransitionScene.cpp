@@ -51,7 +51,13 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
 void TransitionScene::finish() {
     _inScene->setVisible(true);
     _outScene->setVisible(false);
-    Director::getInstance()->replaceScene(_inScene);
+    Director* director = Director::getInstance();
+    if (director->getRunningScene() == this && !director->getNextScene()) director->replaceScene(_inScene);
+}
+
+void TransitionScene::setOutScene(Scene* scene) {
+    if (!scene || scene == _inScene || _outSceneTaken) return;
+    assignRetained(_outScene, scene);
 }
 
 void TransitionScene::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
@@ -68,6 +74,7 @@ void TransitionScene::visit(Renderer* renderer, const Mat4& parentTransform, uin
 void TransitionScene::onEnter() {
     Scene::onEnter();
     _eventDispatcher->setEnabled(false);
+    _outSceneTaken = true;
     _outScene->onExitTransitionDidStart();
     _inScene->onEnter();
 }
@@ -81,7 +88,10 @@ void TransitionScene::onExit() {
 
 void TransitionScene::cleanup() {
     Scene::cleanup();
-    _outScene->cleanup();
+    // A transition dropped before it started leaves the scene on screen alone
+    // and drops its in-scene like any pending scene.
+    if (_outSceneTaken) _outScene->cleanup();
+    else if (!_inScene->isRunning()) _inScene->cleanup();
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {

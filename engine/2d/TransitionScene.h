@@ -16,8 +16,12 @@ public:
     Scene* getOutScene() const { return _outScene; }
     float getDuration() const { return _duration; }
 
-    // Ends the transition: the director shows the incoming scene next frame.
+    // Ends the transition: the director shows the incoming scene next frame,
+    // unless another scene change is already pending (that one wins).
     void finish();
+    // The director hands over the scene really leaving when the transition
+    // starts (the in-scene of a transition it cuts short).
+    void setOutScene(Scene* scene);
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     void onEnter() override;
@@ -33,6 +37,8 @@ protected:
     Scene* _outScene = nullptr;
     float _duration = 0.0f;
     bool _isInSceneOnTop = true;
+    // Set once onEnter took the out-scene over; before that, cleanup leaves it alone.
+    bool _outSceneTaken = false;
 };
 
 // Fades to a colour over the first half, swaps the scenes, fades back in

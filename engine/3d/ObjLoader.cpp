@@ -24,8 +24,18 @@ std::string rest(std::istringstream& in) {
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
-// Material name -> diffuse picture, from an .mtl text.
-std::map<std::string, std::string> readMaterials(const std::string& text, const std::string& dir) {
+// A file named by the model (or its .mtl): beside `namingFile` first, then through
+// the search paths, never outside them; "" (and a log line) otherwise. Without a
+// naming file, a relative name is taken in `dir`.
+std::string resolveReference(const std::string& namingFile, const std::string& dir, const std::string& name) {
+    if (name.empty()) return std::string();
+    FileUtils* files = FileUtils::getInstance();
+    if (!namingFile.empty()) return files->resolveAssetReference(namingFile, name);
+    return files->resolveAssetReference(std::string(), files->isAbsolutePath(name) ? name : dir + name);
+}
+
+// Material name -> diffuse picture (full path, "" when not found), from the .mtl file `mtlPath`.
+std::map<std::string, std::string> readMaterials(const std::string& text, const std::string& mtlPath) {
     std::map<std::string, std::string> out;
     std::istringstream lines(text);
     std::string line, current;
@@ -39,7 +49,7 @@ std::map<std::string, std::string> readMaterials(const std::string& text, const 
             // Options before the file name are not supported: the last word is the file.
             size_t space = file.find_last_of(" \t");
             if (space != std::string::npos) file = file.substr(space + 1);
-            out[current] = file.empty() || file[0] == '/' ? file : dir + file;
+            out[current] = resolveReference(mtlPath, std::string(), file);
         }
     }
     return out;
@@ -60,11 +70,16 @@ bool ObjLoader::load(const std::string& path, std::vector<MeshData>& meshes, std
         error = "model " + path + " not found";
         return false;
     }
-    return parse(files->getStringFromFile(full), directoryOf(path), meshes, error);
+    return parseNamed(files->getStringFromFile(full), full, directoryOf(path), meshes, error);
 }
 
 bool ObjLoader::parse(const std::string& text, const std::string& dir, std::vector<MeshData>& meshes,
                       std::string& error) {
+    return parseNamed(text, std::string(), dir, meshes, error);
+}
+
+bool ObjLoader::parseNamed(const std::string& text, const std::string& modelPath, const std::string& dir,
+                           std::vector<MeshData>& meshes, std::string& error) {
     meshes.clear();
     std::vector<Vec3> positions;
     std::vector<Tex2F> uvs;
@@ -111,9 +126,10 @@ bool ObjLoader::parse(const std::string& text, const std::string& dir, std::vect
             startPart(name.empty() ? "default" : name);
             current.texturePath = texture;
         } else if (key == "mtllib") {
-            std::string file = dir + rest(in);
+            std::string file = resolveReference(modelPath, dir, rest(in));
+            if (file.empty()) continue;  // missing or refused (logged): no pictures from it
             std::string mtl = FileUtils::getInstance()->getStringFromFile(file);
-            auto more = readMaterials(mtl, directoryOf(file));
+            auto more = readMaterials(mtl, file);
             materials.insert(more.begin(), more.end());
         } else if (key == "usemtl") {
             std::string name = rest(in);

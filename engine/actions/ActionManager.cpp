@@ -45,7 +45,10 @@ void ActionManager::removeAt(Entry* e, size_t index) {
     Action* a = e->actions[index];
     if (!a) return;
     if (e->locked) e->actions[index] = nullptr;
-    else e->actions.erase(e->actions.begin() + static_cast<long>(index));
+    else {
+        e->actions.erase(e->actions.begin() + static_cast<long>(index));
+        if (index < e->due) --e->due;
+    }
     --e->live;
     // No stop() here: the action may be inside its own step (a callback
     // removing its node); only finished actions are stopped, in update().
@@ -170,6 +173,9 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 void ActionManager::update(float dt) {
     bool wasUpdating = _updating;
     _updating = true;
+    // Actions added from here on (to any target) are first stepped next frame.
+    if (!wasUpdating)
+        for (Entry* e : _entries) e->due = e->actions.size();
     const size_t n = _entries.size();
     for (size_t i = 0; i < n && i < _entries.size(); ++i) {
         Entry* e = _entries[i];
@@ -177,8 +183,7 @@ void ActionManager::update(float dt) {
         Node* target = e->target;
         target->retain();  // a callback may remove the node from its parent
         e->locked = true;
-        const size_t m = e->actions.size();
-        for (size_t j = 0; j < m && j < e->actions.size(); ++j) {
+        for (size_t j = 0; j < e->due && j < e->actions.size(); ++j) {
             Action* a = e->actions[j];
             if (!a) continue;
             a->retain();
@@ -191,6 +196,7 @@ void ActionManager::update(float dt) {
             if (e->paused) break;
         }
         e->locked = false;
+        e->due = 0;
         compact(e);
         target->release();
     }

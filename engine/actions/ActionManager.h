@@ -46,6 +46,7 @@ private:
         Node* target = nullptr;
         std::vector<Action*> actions;  // null slots are removed actions awaiting compaction
         size_t live = 0;
+        size_t due = 0;  // the first `due` slots were there when the frame's step began
         bool paused = false;
         bool locked = false;
     };

@@ -8,9 +8,7 @@ namespace engine {
 Ref::Ref() = default;
 Ref::Ref(const Ref&) : _referenceCount(1) {}
 
-Ref::~Ref() {
-    if (_alive) _alive->store(false);
-}
+Ref::~Ref() { expireWeakHandles(); }
 
 void Ref::retain() { _referenceCount.fetch_add(1, std::memory_order_relaxed); }
 
@@ -21,7 +19,10 @@ void Ref::release() {
         Log::assertion("Ref::release", "reference count should be greater than 0");
         return;
     }
-    if (before == 1) delete this;
+    if (before == 1) {
+        expireWeakHandles();
+        delete this;
+    }
 }
 
 Ref* Ref::autorelease() {

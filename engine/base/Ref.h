@@ -24,6 +24,8 @@ public:
 protected:
     Ref();
     Ref(const Ref&);
+    // Weak handles read null from now on (the start of destruction).
+    void expireWeakHandles() const { if (_alive) _alive->store(false); }
     Ref& operator=(const Ref&) { return *this; }
 
 private:
@@ -31,7 +33,8 @@ private:
     mutable std::shared_ptr<std::atomic<bool>> _alive;
 };
 
-// Weak handle to a Ref: reads null once the object is destroyed. Main-thread use.
+// Weak handle to a Ref: reads null once the object's destruction has begun
+// (from release() of the last reference; for a Node also from its destructor). Main-thread use.
 template <class T>
 class WeakPtr {
 public:

@@ -166,33 +166,61 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     if (scene == _nextScene) return;
-    if (_nextScene && _nextScene != _runningScene) {
-        if (_nextScene->isRunning()) _nextScene->onExit();
-        _nextScene->cleanup();
-        _nextScene = nullptr;
-    }
+    // A dropped pending scene was never entered; a running one (the in-scene
+    // of the running transition) is exited by setNextScene.
+    if (_nextScene && _nextScene != _runningScene && !_nextScene->isRunning()) _nextScene->cleanup();
+    _nextScene = nullptr;
     _sendCleanupToScene = true;
     if (_scenesStack.empty()) _scenesStack.pushBack(scene);
     else _scenesStack.replace(_scenesStack.size() - 1, scene);
     _nextScene = scene;
 }
 
+Scene* Director::endRunningTransition() {
+    auto* transition = dynamic_cast<TransitionScene*>(_runningScene);
+    if (!transition) return _runningScene;
+    // Its out-scene exits and its in-scene finishes entering.
+    Scene* in = transition->getInScene();
+    in->setVisible(true);
+    if (transition->isRunning()) {
+        transition->onExitTransitionDidStart();
+        transition->onExit();
+    }
+    transition->cleanup();
+    return in;
+}
+
 void Director::setNextScene() {
     Scene* next = _nextScene;
+    _nextScene = nullptr;
     RefGuard keepNext(next);
-    bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
-    bool newIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
-    if (!newIsTransition && _runningScene) {
-        _runningScene->onExitTransitionDidStart();
-        _runningScene->onExit();
-        if (_sendCleanupToScene) _runningScene->cleanup();
-    }
     Scene* old = _runningScene;
+    RefGuard keepOld(old);
+    bool wasTransition = dynamic_cast<TransitionScene*>(old) != nullptr;
+    // The scene on screen once a running transition is cut short (or ends).
+    Scene* current = endRunningTransition();
+    RefGuard holdCurrent(current);
+    auto* nextTransition = dynamic_cast<TransitionScene*>(next);
+    bool keepCurrent = wasTransition && next == current;  // the transition's in-scene, entered already
+    if (nextTransition && nextTransition->getInScene() == current) {
+        // A transition to the scene already shown has nothing to do.
+        next = current;
+        nextTransition = nullptr;
+        keepCurrent = true;
+    }
+    if (!keepCurrent && nextTransition) {
+        // The transition takes the current scene over and exits it when it ends.
+        if (current) nextTransition->setOutScene(current);
+    } else if (!keepCurrent && current) {
+        current->onExitTransitionDidStart();
+        current->onExit();
+        if (_sendCleanupToScene) current->cleanup();
+    }
+    if (!_scenesStack.empty() && _scenesStack.back() != next) _scenesStack.replace(_scenesStack.size() - 1, next);
     _runningScene = next;
     _runningScene->retain();
-    _nextScene = nullptr;
     if (old) old->release();
-    if (!runningIsTransition && _runningScene) {
+    if (!keepCurrent) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }
@@ -259,11 +287,13 @@ void Director::purgeDirector() {
     if (_runningScene) {
         Scene* s = _runningScene;
         RefGuard keep(s);
-        if (s->isRunning()) {
-            s->onExitTransitionDidStart();
-            s->onExit();
+        Scene* current = endRunningTransition();
+        RefGuard keepCurrent(current);
+        if (current->isRunning()) {
+            current->onExitTransitionDidStart();
+            current->onExit();
         }
-        s->cleanup();
+        current->cleanup();
         _runningScene = nullptr;
         s->release();
     }

@@ -67,6 +67,9 @@ public:
     // ---- scenes ----
     void runWithScene(Scene* scene);
     // The scene (or transition) becomes the running scene at the next frame.
+    // The last one asked for wins. A change while a transition runs cuts it
+    // short: its outgoing scene exits, and its incoming one is the scene that
+    // is replaced. Every scene entered gets exactly one onExit.
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
     void popScene();
@@ -109,6 +112,8 @@ private:
     Director();
     ~Director() override;
     void setNextScene();
+    // Ends a running transition at once; returns the scene left on screen.
+    Scene* endRunningTransition();
     void purgeDirector();
     std::vector<Mat4>& stack(MatrixStack type);
     const std::vector<Mat4>& stack(MatrixStack type) const;

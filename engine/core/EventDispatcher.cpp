@@ -405,6 +405,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             RefGuard keepTouch(touch);
             bool consumed = false;
             for (const Held& h : oneByOne.items()) {
+                // A touch cancelled by an earlier began callback is offered to no one else.
+                if (code == Code::BEGAN && touch->isEnded()) break;
                 if (!callable(h)) continue;
                 auto* l = static_cast<EventListenerTouchOneByOne*>(h.listener);
                 Node* node = l->getAssociatedNode();
@@ -415,7 +417,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                     claimed = l->onTouchBegan && l->onTouchBegan(touch, event);
                     // A listener that removed itself in the callback keeps nothing;
                     // one that removed and added itself again keeps the touch.
-                    if (claimed && l->isRegistered()) l->claimTouch(touch);
+                    // A touch cancelled inside the callback is not claimed.
+                    if (claimed && l->isRegistered() && !touch->isEnded()) l->claimTouch(touch);
                 } else if (l->hasClaimedTouch(touch)) {
                     claimed = true;
                     if (finishing) l->forgetTouch(touch);
@@ -440,6 +443,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     }
     // Listeners that did not get the end (swallowed, paused) forget the touch too.
     if (finishing) forgetTouches(touches);
+    if (code == Code::BEGAN)
+        rest.erase(std::remove_if(rest.begin(), rest.end(), [](Touch* t) { return t->isEnded(); }), rest.end());
 
     if (rest.empty() || allAtOnce.empty()) return;
     for (const Held& h : allAtOnce.items()) {

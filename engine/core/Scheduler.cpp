@@ -14,18 +14,16 @@ Scheduler::~Scheduler() = default;
 
 void Scheduler::touchTarget(void* target, bool paused) {
     auto it = _targets.find(target);
-    if (it == _targets.end()) {
-        _targets.emplace(target, TargetState{paused, 1});
-    } else {
-        if (it->second.entries == 0) it->second.paused = paused || it->second.paused;
-        ++it->second.entries;
-    }
+    if (it == _targets.end()) _targets.emplace(target, TargetState{paused, 1});
+    else ++it->second.entries;
 }
 
 void Scheduler::releaseTarget(void* target) {
     auto it = _targets.find(target);
     if (it == _targets.end()) return;
-    if (--it->second.entries <= 0) it->second.entries = 0;
+    // A target's state (paused flag included) lives only as long as its
+    // schedules: another object may later come at the same address.
+    if (--it->second.entries <= 0) _targets.erase(it);
 }
 
 void Scheduler::schedule(const SchedulerFunc& callback, void* target, float interval, unsigned int repeat, float delay,
@@ -153,8 +151,8 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(void* target) {
-    if (!target) return;
-    _targets[target].paused = true;
+    auto it = _targets.find(target);
+    if (it != _targets.end()) it->second.paused = true;
 }
 
 void Scheduler::resumeTarget(void* target) {

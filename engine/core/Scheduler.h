@@ -58,6 +58,9 @@ public:
     // Removes every schedule except those of system priority (the engine's own).
     void unscheduleAll();
 
+    // Pauses the schedules a target has; the flag goes with its last schedule,
+    // and a target without schedules is not recorded (new schedules take the
+    // paused argument).
     void pauseTarget(void* target);
     void resumeTarget(void* target);
     bool isTargetPaused(const void* target) const;

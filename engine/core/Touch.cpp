@@ -7,6 +7,7 @@ Touch::Touch(const Touch& o) : Ref() { *this = o; }
 Touch& Touch::operator=(const Touch& o) {
     _id = o._id;
     _started = o._started;
+    _ended = o._ended;
     _point = o._point;
     _prevPoint = o._prevPoint;
     _startPoint = o._startPoint;

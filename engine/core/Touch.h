@@ -25,10 +25,15 @@ public:
     void setTouchInfo(int id, const Vec2& world, const Vec2& view);
     // A later report: the current location becomes the previous one.
     void moveTo(const Vec2& world, const Vec2& view);
+    // Set when the finger is lifted or cancelled: the touch is over, even for
+    // a dispatch of it still under way.
+    void setEnded() { _ended = true; }
+    bool isEnded() const { return _ended; }
 
 private:
     int _id = 0;
     bool _started = false;
+    bool _ended = false;
     Vec2 _point, _prevPoint, _startPoint;
     Vec2 _viewPoint, _prevViewPoint, _startViewPoint;
 };

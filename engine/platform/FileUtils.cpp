@@ -1,6 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +76,36 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
 std::atomic<unsigned> g_tempCounter{0};
 
 }  // namespace
+
+int FileUtils::removeStaleTemporaries(const std::string& fullPath) {
+    auto slash = fullPath.rfind('/');
+    if (slash == std::string::npos || slash + 1 == fullPath.size()) return 0;
+    const std::string folder = fullPath.substr(0, slash + 1);
+    const std::string prefix = fullPath.substr(slash + 1) + ".tmp";
+    std::error_code ec;
+    std::vector<std::string> stale;
+    for (std::filesystem::directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        // "<name>.tmp<pid>_<n>": anything else is not one of ours.
+        const char* p = name.c_str() + prefix.size();
+        char* end = nullptr;
+        errno = 0;
+        long pid = std::strtol(p, &end, 10);
+        if (end == p || *end != '_' || errno == ERANGE || pid <= 0) continue;
+        const char* n = end + 1;
+        if (!*n || std::strspn(n, "0123456789") != std::strlen(n)) continue;
+        if (pid == static_cast<long>(::getpid())) continue;  // a flush of this very process
+        // EPERM: the process lives under another user; only "no such process" means gone.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        stale.push_back(folder + name);
+    }
+    int removed = 0;
+    for (const std::string& path : stale) {
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t size, bool sync) {
     if (fullPath.empty() || fullPath.back() == '/') return false;

@@ -85,6 +85,10 @@ public:
     // so readers see the old or the new content whole; `sync` also fsyncs the
     // file and its folder before returning (crash safety).
     static bool writeFileAtomically(const std::string& fullPath, const void* data, size_t size, bool sync);
+    // Removes the temporaries writeFileAtomically left for `fullPath` when their
+    // writer was killed: only those whose writing process is gone, never one a
+    // running process (this one included) is still writing. Returns how many.
+    static int removeStaleTemporaries(const std::string& fullPath);
 
 private:
     FileUtils();

@@ -144,6 +144,7 @@ void GLView::handleTouches(Phase phase, int num, const intptr_t ids[], const flo
             t->moveTo(world, view);
             changed.push_back(t);
             if (phase != Phase::MOVED) {
+                t->setEnded();
                 finished.push_back(t);
                 _touches.erase(it);
             }
@@ -162,7 +163,10 @@ void GLView::handleTouches(Phase phase, int num, const intptr_t ids[], const flo
     }
     event.setTouches(changed);
     RefGuard keep(this);
+    // A callback may cancel the touches being dispatched (cancelAllTouches).
+    for (Touch* t : changed) t->retain();
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    for (Touch* t : changed) t->release();
     for (Touch* t : finished) t->release();
     if (_touches.empty()) _nextTouchIndex = 0;
 }

@@ -41,16 +41,16 @@ Value parseInteger(const std::string& text) {
     return Value(static_cast<int>(v));
 }
 
-Value parseElement(const tinyxml2::XMLElement* e, int depth, bool& ok);
+Value parseElement(const tinyxml2::XMLElement* e, int depth, std::string& why);
 
-Value parseDict(const tinyxml2::XMLElement* e, int depth, bool& ok) {
+Value parseDict(const tinyxml2::XMLElement* e, int depth, std::string& why) {
     ValueMap map;
     for (const tinyxml2::XMLElement* k = e->FirstChildElement(); k; k = k->NextSiblingElement()) {
         if (std::strcmp(k->Name(), "key") != 0) continue;
         const tinyxml2::XMLElement* v = k->NextSiblingElement();
         if (!v || std::strcmp(v->Name(), "key") == 0) continue;  // a key without a value
-        Value value = parseElement(v, depth + 1, ok);
-        if (!ok) return Value();
+        Value value = parseElement(v, depth + 1, why);
+        if (!why.empty()) return Value();
         // First entry of a repeated key wins.
         map.emplace(textOf(k), std::move(value));
         k = v;
@@ -58,25 +58,30 @@ Value parseDict(const tinyxml2::XMLElement* e, int depth, bool& ok) {
     return Value(std::move(map));
 }
 
-Value parseArray(const tinyxml2::XMLElement* e, int depth, bool& ok) {
+Value parseArray(const tinyxml2::XMLElement* e, int depth, std::string& why) {
     ValueVector vec;
     for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
-        Value value = parseElement(c, depth + 1, ok);
-        if (!ok) return Value();
+        Value value = parseElement(c, depth + 1, why);
+        if (!why.empty()) return Value();
+        // Dropping it would move every later item down one place on the next write.
+        if (value.isNull()) {
+            why = std::string("unknown element <") + c->Name() + "> in an array";
+            return Value();
+        }
         vec.push_back(std::move(value));
     }
     return Value(std::move(vec));
 }
 
-Value parseElement(const tinyxml2::XMLElement* e, int depth, bool& ok) {
+Value parseElement(const tinyxml2::XMLElement* e, int depth, std::string& why) {
     // Deep nesting only comes from a damaged or hostile file; stop before the stack does.
     if (depth > 256) {
-        ok = false;
+        why = "nested too deeply";
         return Value();
     }
     const char* n = e->Name();
-    if (std::strcmp(n, "dict") == 0) return parseDict(e, depth, ok);
-    if (std::strcmp(n, "array") == 0) return parseArray(e, depth, ok);
+    if (std::strcmp(n, "dict") == 0) return parseDict(e, depth, why);
+    if (std::strcmp(n, "array") == 0) return parseArray(e, depth, why);
     if (std::strcmp(n, "string") == 0) return Value(textOf(e));
     if (std::strcmp(n, "integer") == 0) return parseInteger(textOf(e));
     if (std::strcmp(n, "real") == 0) return Value(std::strtod(textOf(e).c_str(), nullptr));
@@ -174,10 +179,10 @@ Value PropertyList::read(const std::string& xml, const std::string& origin) {
         Log::print(LOG_ERROR, kTag, "damaged property list %s: no root value", origin.c_str());
         return Value();
     }
-    bool ok = true;
-    Value v = parseElement(root, 0, ok);
-    if (!ok) {
-        Log::print(LOG_ERROR, kTag, "damaged property list %s: nested too deeply", origin.c_str());
+    std::string why;
+    Value v = parseElement(root, 0, why);
+    if (!why.empty()) {
+        Log::print(LOG_ERROR, kTag, "damaged property list %s: %s", origin.c_str(), why.c_str());
         return Value();
     }
     return v;

@@ -1,5 +1,6 @@
 #include "engine/platform/UserDefault.h"
 
+#include <sys/stat.h>
 #include <tinyxml2.h>
 
 #include <algorithm>
@@ -55,6 +56,44 @@ std::string shortestText(T v, int from, int to) {
     return buf;
 }
 
+// XML-escapes `text` for an attribute or element text so that a reader gives it
+// back byte for byte: CR, LF and TAB, and spaces at either end, become character
+// references (a reader folds or drops them written as they are).
+void appendEscaped(std::string& out, const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    const size_t last = text.find_last_not_of(' ');
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\r': out += "&#13;"; break;
+            case '\n': out += "&#10;"; break;
+            case '\t': out += "&#9;"; break;
+            case ' ':
+                if (first == std::string::npos || i < first || i > last) out += "&#32;";
+                else out += ' ';
+                break;
+            default: out += c;
+        }
+    }
+}
+
+// Where a damaged file is moved: the first free of "<file>.damaged", "<file>.damaged.1"
+// ... so an earlier copy is never overwritten; once all are taken, the last one.
+std::string damagedCopyPath(const std::string& path) {
+    const int kCopies = 8;
+    std::string candidate;
+    for (int i = 0; i < kCopies; ++i) {
+        candidate = path + ".damaged" + (i ? "." + std::to_string(i) : std::string());
+        struct stat st;
+        if (::lstat(candidate.c_str(), &st) != 0 && errno == ENOENT) break;
+    }
+    return candidate;
+}
+
 }  // namespace
 
 UserDefault::UserDefault() { load(); }
@@ -79,17 +118,14 @@ void UserDefault::load() {
     _path = getXMLFilePath();
     _values.clear();
     FileUtils* fu = FileUtils::getInstance();
-    // Temporaries of flushes that never finished (the process was killed midway).
-    auto slash = _path.rfind('/');
-    std::string folder = _path.substr(0, slash + 1);
-    std::string tmpPrefix = _path.substr(slash + 1) + ".tmp";
-    for (const auto& name : fu->listFiles(folder)) {
-        if (name.compare(0, tmpPrefix.size(), tmpPrefix) == 0) fu->removeFile(folder + name);
-    }
+    // Temporaries of flushes that never finished (their process was killed midway);
+    // another running process's flush in progress is left alone.
+    FileUtils::removeStaleTemporaries(_path);
     if (!fu->isFileExist(_path)) return;
     std::string xml = fu->getStringFromFile(_path);
 
-    tinyxml2::XMLDocument doc;
+    // Whitespace is kept as written (the writer escapes what a reader would fold).
+    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     const tinyxml2::XMLElement* root = nullptr;
     bool damaged = xml.empty() || doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS;
     if (!damaged) {
@@ -98,7 +134,7 @@ void UserDefault::load() {
     }
     if (damaged) {
         // Kept aside for inspection; the game goes on with an empty store.
-        std::string aside = _path + ".damaged";
+        std::string aside = damagedCopyPath(_path);
         Log::print(LOG_ERROR, kTag, "damaged settings file %s (%s), moved to %s", _path.c_str(),
                    xml.empty() ? "empty" : doc.ErrorStr(), aside.c_str());
         fu->renameFile(_path, aside);
@@ -119,17 +155,20 @@ std::string UserDefault::serialize() const {
     for (const auto& kv : _values) entries.push_back(&kv);
     std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
 
-    tinyxml2::XMLPrinter p;
-    p.PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
-    p.OpenElement(kRootName);
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<";
+    out += kRootName;
+    out += ">\n";
     for (const auto* kv : entries) {
-        p.OpenElement("entry");
-        p.PushAttribute("key", kv->first.c_str());
-        p.PushText(kv->second.c_str());
-        p.CloseElement();
+        out += "    <entry key=\"";
+        appendEscaped(out, kv->first);
+        out += "\">";
+        appendEscaped(out, kv->second);
+        out += "</entry>\n";
     }
-    p.CloseElement();
-    return std::string(p.CStr(), static_cast<size_t>(p.CStrSize() > 0 ? p.CStrSize() - 1 : 0));
+    out += "</";
+    out += kRootName;
+    out += ">\n";
+    return out;
 }
 
 bool UserDefault::lookup(const char* key, std::string& out) {

@@ -7,8 +7,11 @@ namespace engine {
 
 // The key-value settings store, kept as an XML file in the writable folder.
 // `flush` writes atomically (temporary file, sync, rename): a crash or kill
-// during a flush leaves the previous file whole. A damaged file reads as an
-// empty store and is renamed with the suffix ".damaged". Setters never flush.
+// during a flush leaves the previous file whole; the temporaries of killed
+// flushes are removed at load (never those of a process still running). Keys and
+// values come back exactly as set, whitespace and line ends included. A damaged
+// file reads as an empty store and is renamed "<file>.damaged" (then ".damaged.1"
+// and on, up to ".damaged.7", so earlier copies are kept). Setters never flush.
 // Reading a key with another type's getter parses its text (a bool is "true"
 // or "false"; text that is no number gives the default).
 class UserDefault {

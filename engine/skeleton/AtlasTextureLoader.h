@@ -10,7 +10,8 @@ namespace skeleton {
 // Makes the engine's texture cache the source of atlas page textures: the default page loader
 // of `Atlas` (the slot-picture hook is still asked first). A page is the cache's texture under
 // the page path as a key (pictures added from memory), else the picture file at that path,
-// loaded once and reused by every atlas naming it. Pages keep the cache's filtering (linear).
+// loaded once and reused by every atlas naming it. A file path that leads outside the search
+// paths (and the writable folder) gives no page. Pages keep the cache's filtering (linear).
 //
 // Threads: the loader may run on a worker (a preloader building skeleton data). It makes no GL
 // call there: a page already in the cache is returned as it is; otherwise the worker decodes the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -403,15 +404,40 @@ Attachment* SkeletonJson::readAttachment(SkeletonData& data, Skin* skin, int slo
 }
 
 bool SkeletonJson::resolveLinkedMeshes(SkeletonData& data) {
-    for (const LinkedMesh& link : _linkedMeshes) {
-        Skin* skin = data.findSkin(link.parentSkin);
-        if (!skin) return fail("skin of a linked mesh's parent not found: " + link.parentSkin);
-        Attachment* parent = skin->getAttachment(link.slotIndex, link.parent);
-        if (!parent || (parent->getType() != AttachmentType::Mesh && parent->getType() != AttachmentType::WeightedMesh)) {
-            return fail("parent mesh not found: " + link.parent);
+    // A parent may itself be a linked mesh: the chain is resolved from its root down. A mesh
+    // that is its own parent, or a ring of parents, is refused (each would retain the next for ever).
+    enum State { Pending, Visiting, Done };
+    std::vector<State> states(_linkedMeshes.size(), Pending);
+    std::unordered_map<const Attachment*, size_t> linkIndex;
+    for (size_t i = 0; i < _linkedMeshes.size(); ++i) linkIndex[_linkedMeshes[i].mesh] = i;
+    std::vector<std::pair<size_t, MeshAttachment*>> chain;
+    for (size_t first = 0; first < _linkedMeshes.size(); ++first) {
+        chain.clear();
+        size_t index = first;
+        // Walk up the parents until a plain mesh or an already resolved one.
+        while (states[index] != Done) {
+            const LinkedMesh& link = _linkedMeshes[index];
+            if (states[index] == Visiting) return fail("linked meshes form a cycle of parents at " + link.parent);
+            states[index] = Visiting;
+            Skin* skin = data.findSkin(link.parentSkin);
+            if (!skin) return fail("skin of a linked mesh's parent not found: " + link.parentSkin);
+            Attachment* parent = skin->getAttachment(link.slotIndex, link.parent);
+            if (parent == link.mesh) return fail("a linked mesh is its own parent: " + link.parent);
+            auto pending = parent ? linkIndex.find(parent) : linkIndex.end();
+            if (!parent || (pending == linkIndex.end() && parent->getType() != AttachmentType::Mesh &&
+                            parent->getType() != AttachmentType::WeightedMesh)) {
+                return fail("parent mesh not found: " + link.parent);
+            }
+            chain.emplace_back(index, static_cast<MeshAttachment*>(parent));
+            if (pending == linkIndex.end()) break;
+            index = pending->second;
         }
-        link.mesh->setParentMesh(static_cast<MeshAttachment*>(parent));
-        _loader->configureAttachment(link.mesh);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            MeshAttachment* mesh = _linkedMeshes[it->first].mesh;
+            mesh->setParentMesh(it->second);
+            _loader->configureAttachment(mesh);
+            states[it->first] = Done;
+        }
     }
     _linkedMeshes.clear();
     return true;

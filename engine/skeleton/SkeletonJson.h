@@ -26,8 +26,9 @@ class CurveTimeline;
 // attachment; or an array of {name, attachments}), "events" (name -> int, float, string) and
 // "animations" (name -> bones/slots/drawOrder/events timelines). Attachment "type" is region
 // (default), mesh, weightedmesh, linkedmesh or boundingbox; a mesh whose "vertices" are longer
-// than its "uvs" is weighted. Keys carry "time", values and an optional "curve": "linear",
-// "stepped" or [cx1, cy1, cx2, cy2].
+// than its "uvs" is weighted; a linked mesh's "parent" may itself be a linked mesh, but one
+// that is its own parent, or a ring of parents, is refused. Keys carry "time", values and an
+// optional "curve": "linear", "stepped" or [cx1, cy1, cx2, cy2].
 class SkeletonJson {
 public:
     // Attachments come from `loader` (retained).

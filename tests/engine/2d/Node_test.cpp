@@ -189,6 +189,63 @@ TEST_F(NodeTest, WeakHandleReadsNullOnceDestroyed) {
     EXPECT_FALSE(static_cast<bool>(weak));
 }
 
+// Code run while a node is being destroyed (its children's destructors, its
+// subclass's destructor) sees its weak handles read null already.
+TEST_F(NodeTest, WeakHandleReadsNullFromTheStartOfDestruction) {
+    struct Seen {
+        bool called = false;
+        bool null = false;
+    };
+    class Watcher : public Node {
+    public:
+        static Watcher* create(Seen* seen) {
+            auto* w = new Watcher();
+            w->init();
+            w->seen = seen;
+            w->autorelease();
+            return w;
+        }
+        ~Watcher() override {
+            seen->called = true;
+            seen->null = watched.get() == nullptr;
+        }
+        WeakPtr<Node> watched;
+        Seen* seen = nullptr;
+    };
+    Seen bySelf, byChild;
+    {
+        Watcher* self = Watcher::create(&bySelf);
+        self->watched = self;
+        Node* parent = Node::create();
+        Watcher* child = Watcher::create(&byChild);
+        child->watched = parent;
+        parent->addChild(child);
+        parent->retain();
+        stepFrames(1);
+        parent->release();  // its child goes inside the parent's destructor
+    }
+    EXPECT_TRUE(bySelf.called);
+    EXPECT_TRUE(bySelf.null) << "subclass destructor";
+    EXPECT_TRUE(byChild.called);
+    EXPECT_TRUE(byChild.null) << "child destroyed by the parent's destructor";
+
+    class Plain : public Node {
+    public:
+        Plain() = default;
+        ~Plain() override = default;
+    };
+    Seen member;
+    {
+        Plain parentOnStack;
+        Watcher* child = Watcher::create(&member);
+        child->watched = &parentOnStack;
+        parentOnStack.addChild(child);
+        stepFrames(1);
+    }
+    EXPECT_TRUE(member.called);
+    EXPECT_TRUE(member.null) << "node that is a plain object";
+}
+
 TEST_F(NodeTest, RefAsMemberOrStaticIsNeverDeleted) {
     class Member : public Node {
     public:

@@ -172,6 +172,14 @@ TEST_F(ParticleTest, DamagedFilesGiveNoSystemAndALogLine) {
     ValueMap notAPicture = emitter(-1, 1, 1);
     const unsigned char junk[] = "just some bytes";
     notAPicture["textureImageData"] = Value(Base64::encode(junk, sizeof junk));
+    ValueMap infiniteRate = emitter(-1, 1, 1);
+    infiniteRate["emissionRate"] = Value(INFINITY);
+    ValueMap nanColour = emitter(-1, 1, 1);
+    nanColour["startColorGreen"] = Value(std::nan(""));
+    ValueMap hugeSpeed = emitter(-1, 1, 1);
+    hugeSpeed["speed"] = Value("1e300");  // past a float
+    ValueMap nanCount = emitter(-1, 1, 1);
+    nanCount["maxParticles"] = Value(std::nan(""));
     const Case cases[] = {
         {"missing file", "absent.plist", "not found"},
         {"not a property list", "garbage.plist", "damaged or empty"},
@@ -182,6 +190,10 @@ TEST_F(ParticleTest, DamagedFilesGiveNoSystemAndALogLine) {
         {"embedded picture not base64", writePlist("b64.plist", notBase64), "not base64"},
         {"embedded picture cut short", writePlist("cut.plist", truncatedGzip), "does not inflate"},
         {"embedded data not a picture", writePlist("junk.plist", notAPicture), "not a picture"},
+        {"infinite emission rate", writePlist("inf.plist", infiniteRate), "emissionRate is not a finite number"},
+        {"colour not a number", writePlist("nan.plist", nanColour), "startColorGreen is not a finite number"},
+        {"speed past a float", writePlist("huge.plist", hugeSpeed), "speed is not a finite number"},
+        {"count not a number", writePlist("nancount.plist", nanCount), "maxParticles is not a finite number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,6 +201,55 @@ TEST_F(ParticleTest, DamagedFilesGiveNoSystemAndALogLine) {
         EXPECT_EQ(ParticleSystem::create(c.file), nullptr);
         EXPECT_TRUE(Log::capturedContains(c.logged));
     }
+}
+
+TEST_F(ParticleTest, CountsOutOfRangeAreClampedNotConverted) {
+    struct Case {
+        const char* name;
+        Value maxParticles;
+        int total;  // 0: refused
+    };
+    const Case cases[] = {
+        {"huge real", Value(1e30), ParticleSystem::MAX_PARTICLES},
+        {"huge text", Value("99999999999999999999"), ParticleSystem::MAX_PARTICLES},
+        {"huge negative", Value(-1e30), 0},
+        {"negative", Value(-5), 0},
+        {"fraction", Value(7.9), 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ValueMap d = emitter(-1, 1, 1);
+        d["maxParticles"] = c.maxParticles;
+        Log::clearCaptured();
+        ParticleSystem* p = ParticleSystem::create(writePlist("count.plist", d));
+        if (c.total == 0) {
+            EXPECT_EQ(p, nullptr);
+            EXPECT_TRUE(Log::capturedContains("at least one particle"));
+        } else {
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->getTotalParticles(), c.total);
+        }
+    }
+}
+
+TEST_F(ParticleTest, RateStaysFiniteForAnyLifeOrFrame) {
+    ParticleSystem* p = ParticleSystem::createWithTotalParticles(10);
+    ASSERT_NE(p, nullptr);
+    scene()->addChild(p);
+    p->setLife(1e-40f);  // total / life is past a float
+    EXPECT_TRUE(std::isfinite(p->getEmissionRate()));
+    EXPECT_GT(p->getEmissionRate(), 0.0f);
+    p->setEmissionRate(INFINITY);
+    EXPECT_TRUE(std::isfinite(p->getEmissionRate()));
+
+    // A frame of no length known keeps emission going afterwards.
+    p->setLife(100.0f);
+    p->setEmissionRate(10.0f);
+    p->update(std::nanf(""));
+    p->update(INFINITY);
+    EXPECT_EQ(p->getParticleCount(), 0);
+    p->update(0.5f);
+    EXPECT_EQ(p->getParticleCount(), 5);
 }
 
 TEST_F(ParticleTest, EmbeddedPictureIsDecodedFromBase64AndGzipOrZlib) {
@@ -224,6 +285,29 @@ TEST_F(ParticleTest, PictureBesideThePlistIsFoundFirst) {
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->getTexture(), nullptr);
     EXPECT_EQ(p->getTexture()->getPixelsWide(), 8) << "fx/dot.png, not dot.png";
+}
+
+TEST_F(ParticleTest, PicturesNamedOutsideTheAssetFoldersAreRefused) {
+    // A folder of this test's own beside the writable folder (which is the search path here).
+    const std::string writable = FileUtils::normalizePath(writablePath());
+    const std::string outsideName = writable.substr(writable.rfind('/') + 1) + "-outside";
+    const std::string outside = writable + "-outside/";
+    FileUtils::getInstance()->createDirectory(outside);
+    Image picture;
+    picture.initWithColor(4, 4, 255, 0, 0, 255);
+    ASSERT_TRUE(picture.saveToFile(outside + "dot.png", false));
+    FileUtils::getInstance()->createDirectory(writablePath() + "fx");
+    const std::string names[] = {"../" + outsideName + "/dot.png", "../../" + outsideName + "/dot.png",
+                                 outside + "dot.png"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ValueMap d = emitter(-1, 1, 1);
+        d["textureFileName"] = Value(name);
+        Log::clearCaptured();
+        EXPECT_EQ(ParticleSystem::create(writePlist("fx/escape.plist", d)), nullptr);
+        EXPECT_TRUE(Log::capturedContains("cannot load its picture"));
+    }
+    FileUtils::getInstance()->removeDirectory(outside);
 }
 
 TEST_F(ParticleTest, ReadsEveryFieldOfTheFormat) {

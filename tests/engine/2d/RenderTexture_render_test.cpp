@@ -325,3 +325,46 @@ TEST_F(RenderTextureTest, QueuedTargetOutlivesItsLastReferenceUntilRendered) {
     texture->release();
     blue->release();
 }
+
+TEST_F(RenderTextureTest, NodeVisitedOnItsOwnIgnoresItsParentsTransform) {
+    // A snapshot pass draws a node that sits in a moved, scaled parent.
+    Node* parent = Node::create();
+    parent->setPosition(100, 50);
+    parent->setScale(2);
+    LayerColor* child = LayerColor::create(kRed, 8, 8);
+    child->setPosition(4, 4);
+    parent->addChild(child);
+    RenderTexture* rt = RenderTexture::create(32, 32);
+    rt->beginWithClear(0, 0, 0, 0);
+    child->visit();
+    rt->end();
+    Image* image = rt->newImage(false);  // row 0 is the bottom
+    EXPECT_EQ(imagePixel(image, 4, 4), kRed);
+    EXPECT_EQ(imagePixel(image, 11, 11), kRed);
+    EXPECT_EQ(imagePixel(image, 12, 12), kClear);
+    EXPECT_EQ(imagePixel(image, 3, 3), kClear);
+    image->release();
+}
+
+TEST_F(RenderTextureTest, DrawingWithAGlobalZStaysInsideTheTarget) {
+    for (float z : {-5.0f, 5.0f}) {
+        SCOPED_TRACE(z);
+        clearFrame(Color4F(0, 0, 0, 1));
+        RenderTexture* rt = RenderTexture::create(32, 32);
+        LayerColor* plain = LayerColor::create(kBlue, 32, 16);
+        LayerColor* raised = LayerColor::create(kGreen, 32, 16);
+        raised->setPosition(0, 16);
+        raised->setGlobalZOrder(z);
+        rt->beginWithClear(0, 0, 0, 0);
+        plain->visit(renderer(), Director::getInstance()->getMatrix(MatrixStack::MODELVIEW), FLAGS_TRANSFORM_DIRTY);
+        raised->visit(renderer(), Director::getInstance()->getMatrix(MatrixStack::MODELVIEW), FLAGS_TRANSFORM_DIRTY);
+        rt->end();
+        renderer()->render();
+        Image* image = rt->newImage(false);
+        EXPECT_EQ(imagePixel(image, 8, 8), kBlue);
+        EXPECT_EQ(imagePixel(image, 8, 24), kGreen);
+        image->release();
+        Ink screen = frameInk(kBlack);
+        EXPECT_EQ(screen.count, 0) << "drawn onto the screen";
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -65,6 +67,16 @@ protected:
         if (*compression) attr = std::string(R"( compression=")") + compression + "\"";
         return R"(<data encoding="base64")" + attr + ">\n   " + Base64::encode(bytes.data(), bytes.size()) +
                "\n  </data>";
+    }
+
+    // A map of one empty w x h layer, zlib-packed.
+    static std::string emptyMapXml(int w, int h) {
+        std::vector<unsigned char> zeros(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+        std::vector<unsigned char> packed = deflatetest::compress(zeros, false);
+        std::string size = "width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"";
+        return R"(<?xml version="1.0"?><map orientation="orthogonal" )" + size + R"( tilewidth="16" tileheight="16">)" +
+               tilesetXml() + R"(<layer name="big" )" + size + R"(><data encoding="base64" compression="zlib">)" +
+               Base64::encode(packed.data(), packed.size()) + "</data></layer></map>";
     }
 
     std::string writeMap(const std::string& name, const std::string& xml) {
@@ -170,8 +182,53 @@ TEST_F(TMXTest, ExternalTilesetsAndTheirPicturesAreFoundBesideTheirFiles) {
     TMXTiledMap* map = shown(TMXTiledMap::create(writeMap("maps/ext.tmx", xml)));
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(map->getMapInfo().tilesets.size(), 1u);
-    EXPECT_EQ(map->getMapInfo().tilesets[0].imageSource, "maps/sets/sheet.png");
+    EXPECT_EQ(map->getMapInfo().tilesets[0].imageSource, FileUtils::normalizePath(writablePath() + "maps/sets/sheet.png"));
     EXPECT_COLOR_NEAR(tilePixel(0, 0, 8, 8), kYellow, 0);
+}
+
+TEST_F(TMXTest, ALayerJustUnderTheMemoryBudgetLoads) {
+    const uint64_t fits = TMXMapInfo::MAX_LAYER_BYTES / TMXMapInfo::LAYER_BYTES_PER_TILE;
+    const int side = static_cast<int>(std::sqrt(static_cast<double>(fits)));
+    TMXTiledMap* map = TMXTiledMap::create(writeMap("maps/big.tmx", emptyMapXml(side, side)));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getMapInfo().layers[0].tiles.size(), static_cast<size_t>(side) * static_cast<size_t>(side));
+}
+
+TEST_F(TMXTest, PicturesAndTilesetsNamedOutsideTheAssetFoldersAreRefused) {
+    // Files of this test's own beside the writable folder (the search path here).
+    const std::string writable = FileUtils::normalizePath(writablePath());
+    const std::string out = "../../" + writable.substr(writable.rfind('/') + 1) + "-outside/";
+    const std::string outside = writable + "-outside/";
+    FileUtils::getInstance()->createDirectory(outside);
+    writePicture("maps/../../" + writable.substr(writable.rfind('/') + 1) + "-outside/tiles.png", 32, 32,
+                 [](int, int) { return kYellow; });
+    std::ofstream(outside + "sheet.tsx") << R"(<?xml version="1.0"?><tileset name="s" tilewidth="16" tileheight="16">)"
+                                            R"(<image source="tiles.png" width="32" height="32"/></tileset>)";
+    FileUtils::getInstance()->createDirectory(writablePath() + "maps/sets");
+    std::ofstream(writablePath() + "maps/sets/escape.tsx")
+        << R"(<?xml version="1.0"?><tileset name="s" tilewidth="16" tileheight="16">)"
+           R"(<image source="../)" + out + R"(tiles.png" width="32" height="32"/></tileset>)";
+    auto inlineSet = [](const std::string& source) {
+        return R"(<tileset firstgid="1" name="t" tilewidth="16" tileheight="16"><image source=")" + source +
+               R"(" width="32" height="32"/></tileset>)";
+    };
+    const struct { const char* name; std::string tileset; const char* logged; } rows[] = {
+        {"picture up and out", inlineSet(out + "tiles.png"), "cannot be loaded"},
+        {"picture by absolute path", inlineSet(outside + "tiles.png"), "cannot be loaded"},
+        {"tileset file up and out", R"(<tileset firstgid="1" source=")" + out + R"(sheet.tsx"/>)", "missing or damaged"},
+        {"tileset file by absolute path", R"(<tileset firstgid="1" source=")" + outside + R"(sheet.tsx"/>)",
+         "missing or damaged"},
+        {"tileset file naming a picture outside", R"(<tileset firstgid="1" source="sets/escape.tsx"/>)",
+         "cannot be loaded"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Log::clearCaptured();
+        EXPECT_EQ(TMXTiledMap::create(writeMap("maps/escape.tmx", mapXml(base64Data(kGids, ""), r.tileset))), nullptr);
+        EXPECT_TRUE(Log::capturedContains(r.logged));
+        EXPECT_TRUE(Log::capturedContains("outside the asset folders"));
+    }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(TMXTest, TilesetRectanglesHonourMarginAndSpacing) {
@@ -213,6 +270,8 @@ TEST_F(TMXTest, DamagedOrUnsupportedMapsGiveNoMapAndALogLine) {
          "cannot be loaded"},
         {"missing external tileset", mapXml(base64Data(kGids, ""), R"(<tileset firstgid="1" source="gone.tsx"/>)"),
          "missing or damaged"},
+        // A million tiles: under the tile limit, but about 100 MB of quads.
+        {"layer past the memory budget", emptyMapXml(1000, 1000), "more than 64 MB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -153,6 +154,46 @@ TEST_F(Sprite3DTest, MaterialPicturesAndSetTextureDrawTheModel) {
     s->setOpacity(128);
     drawFrame();
     EXPECT_COLOR_NEAR(pixel(325, 325), Color4B(0, 128, 0, 255), 1);
+}
+
+TEST_F(Sprite3DTest, MaterialFilesAndPicturesResolveBesideWhatNamesThem) {
+    FileUtils::getInstance()->createDirectory(writablePath() + "models/mats/pics");
+    Image red;
+    red.initWithColor(4, 4, 255, 0, 0, 255);
+    ASSERT_TRUE(red.saveToFile(writablePath() + "models/mats/pics/red.png", false));
+    // A picture of this test's own beside the writable folder, outside every search path.
+    const std::string writable = FileUtils::normalizePath(writablePath());
+    const std::string outsideName = writable.substr(writable.rfind('/') + 1) + "-outside";
+    const std::string outside = writable + "-outside/";
+    FileUtils::getInstance()->createDirectory(outside);
+    ASSERT_TRUE(red.saveToFile(outside + "red.png", false));
+    std::ofstream(outside + "out.mtl") << "newmtl paint\nmap_Kd red.png\n";
+    write("models/mats/in.mtl", "newmtl paint\nmap_Kd pics/red.png\n");
+    write("models/mats/escape.mtl", "newmtl paint\nmap_Kd ../../../" + outsideName + "/red.png\n");
+    write("models/mats/absolute.mtl", "newmtl paint\nmap_Kd " + outside + "red.png\n");
+    const struct { const char* name; std::string mtllib; bool textured; } rows[] = {
+        {"beside the model and the mtl", "mats/in.mtl", true},
+        {"mtl up and out", "../../" + outsideName + "/out.mtl", false},
+        {"mtl by absolute path", outside + "out.mtl", false},
+        {"picture up and out", "mats/escape.mtl", false},
+        {"picture by absolute path", "mats/absolute.mtl", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        write("models/m.obj", "mtllib " + r.mtllib + "\nv 0 0 0\nv 1 0 0\nv 1 1 0\nusemtl paint\nf 1 2 3\n");
+        Log::clearCaptured();
+        std::vector<ObjLoader::MeshData> meshes;
+        std::string error;
+        ASSERT_TRUE(ObjLoader::load("models/m.obj", meshes, error)) << error;
+        ASSERT_EQ(meshes.size(), 1u);
+        if (r.textured) {
+            EXPECT_EQ(meshes[0].texturePath, writable + "/models/mats/pics/red.png");
+        } else {
+            EXPECT_EQ(meshes[0].texturePath, "");
+            EXPECT_TRUE(Log::capturedContains("outside the asset folders"));
+        }
+    }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(Sprite3DTest, DefaultCameraIsTheDirectorsDefaultProjection) {

@@ -216,3 +216,30 @@ TEST_F(ActionTest, RemovingANodeWithCleanupStopsItsDelayedCalls) {
     step(1);
     EXPECT_EQ(calls, 0);
 }
+
+// An action started from a callback is first stepped on the next frame,
+// whether its target's actions come before, with or after the caller's.
+TEST_F(ActionTest, ActionStartedFromACallbackWaitsForTheNextFrame) {
+    struct Row {
+        const char* name;
+        int target;  // 0: a node stepped before the caller, 1: the caller, 2: a node stepped after it
+    };
+    const Row rows[] = {{"earlier node", 0}, {"same node", 1}, {"later node", 2}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TestNode* nodes[3] = {TestNode::create(), TestNode::create(), TestNode::create()};
+        for (TestNode* n : nodes) {
+            scene()->addChild(n);
+            n->runAction(DelayTime::create(100));  // the manager's order: 0, 1, 2
+        }
+        int steps = 0;
+        Node* target = nodes[r.target];
+        nodes[1]->runAction(
+            CallFunc::create([&steps, target] { target->runAction(actiontest::CountingInstant::create(&steps)); }));
+        stepFrames(1);
+        EXPECT_EQ(steps, 0);
+        stepFrames(1);
+        EXPECT_EQ(steps, 1);
+        for (TestNode* n : nodes) n->removeFromParent();
+    }
+}

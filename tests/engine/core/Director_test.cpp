@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "EngineTest.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/TransitionScene.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
@@ -42,10 +45,17 @@ private:
     std::vector<std::string>* _log = nullptr;
 };
 
+struct SceneCounts {
+    int enters = 0;
+    int exits = 0;
+    int ticks = 0;
+};
+
 class DirectorTest : public EngineTest {
 protected:
     Director* director() { return Director::getInstance(); }
     std::vector<std::string> log;  // outlives the scenes torn down in TearDown
+    std::map<std::string, SceneCounts> counts;
 };
 
 }  // namespace
@@ -130,6 +140,137 @@ TEST_F(DirectorTest, EndReleasesTheScenesAtTheNextFrame) {
     EXPECT_TRUE(director()->hasEnded());
     EXPECT_FALSE(scene()->isRunning());
     EXPECT_EQ(director()->getRunningScene(), nullptr);
+}
+
+namespace {
+
+// Counts enter/exit and its own ticks; runs a long move so actions show too.
+class CountingScene : public Scene {
+public:
+    static CountingScene* create(SceneCounts* counts) {
+        auto* s = new CountingScene();
+        s->init();
+        s->_counts = counts;
+        s->scheduleUpdate();
+        s->runAction(MoveBy::create(100.0f, Vec2(6000, 0)));
+        s->autorelease();
+        return s;
+    }
+    void onEnter() override { Scene::onEnter(); ++_counts->enters; }
+    void onExit() override { Scene::onExit(); ++_counts->exits; }
+    void update(float) override { ++_counts->ticks; }
+
+private:
+    SceneCounts* _counts = nullptr;
+};
+
+}  // namespace
+
+// Scene changes asked for while fades run: the last one asked for wins, it is
+// entered once and lives (ticks, actions, input), every other entered scene exits once.
+TEST_F(DirectorTest, SceneChangesDuringFadesEndInTheLastOneAsked) {
+    struct Change {
+        const char* name;
+        float fade;  // seconds; 0 = plain replace
+        int framesAfter;
+    };
+    struct Script {
+        const char* label;
+        std::vector<Change> changes;
+        bool reused = false;  // the last scene was cleaned up when it left before
+    };
+    const Script scripts[] = {
+        {"plain during fade", {{"b", 0.8f, 10}, {"c", 0, 0}}},
+        {"plain after the swap", {{"b", 0.8f, 30}, {"c", 0, 0}}},
+        {"fade during fade", {{"b", 0.8f, 10}, {"c", 0.8f, 0}}},
+        {"fade after the swap", {{"b", 0.8f, 30}, {"c", 0.8f, 0}}},
+        {"two fades one frame", {{"b", 0.8f, 0}, {"c", 0.8f, 0}}},
+        {"plain then fade one frame", {{"b", 0, 0}, {"c", 0.8f, 0}}},
+        {"fade, plain, fade", {{"b", 0.8f, 10}, {"c", 0, 1}, {"d", 0.8f, 0}}},
+        {"fade, fade, plain", {{"b", 0.8f, 5}, {"c", 0.8f, 5}, {"d", 0, 0}}},
+        {"fade back to the old scene", {{"b", 0.8f, 10}, {"a", 0.8f, 0}}, true},
+        {"plain change in the fade's last frame", {{"b", 0.8f, 47}, {"c", 0, 0}}},
+    };
+    for (const Script& script : scripts) {
+        SCOPED_TRACE(script.label);
+        counts.clear();
+        std::map<std::string, Scene*> scenes;
+        std::vector<WeakPtr<Scene>> weak;
+        auto sceneNamed = [&](const std::string& name) {
+            if (!scenes.count(name)) {
+                scenes[name] = CountingScene::create(&counts[name]);
+                scenes[name]->retain();
+                weak.emplace_back(scenes[name]);
+            }
+            return scenes[name];
+        };
+        director()->replaceScene(sceneNamed("a"));
+        stepFrames(1);
+        ASSERT_EQ(director()->getRunningScene(), scenes["a"]);
+
+        std::string last;
+        for (const Change& c : script.changes) {
+            Scene* target = sceneNamed(c.name);
+            director()->replaceScene(c.fade > 0 ? TransitionFade::create(c.fade, target) : target);
+            stepFrames(c.framesAfter);
+            last = c.name;
+        }
+        step(2.0f);
+
+        Scene* final = scenes[last];
+        EXPECT_EQ(director()->getRunningScene(), final);
+        EXPECT_TRUE(final->isRunning());
+        EXPECT_TRUE(final->isVisible());
+        EXPECT_TRUE(director()->getEventDispatcher()->isEnabled());
+        const int ticks = counts[last].ticks;
+        const float x = final->getPositionX();
+        stepFrames(3);
+        if (!script.reused) {
+            EXPECT_EQ(counts[last].ticks, ticks + 3);
+            EXPECT_GT(final->getPositionX(), x);
+        }
+        for (auto& [name, n] : counts) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(n.enters - n.exits, name == last ? 1 : 0);
+            EXPECT_EQ(scenes[name]->isRunning(), name == last);
+        }
+        for (auto& [name, scene] : scenes) scene->release();
+        director()->replaceScene(Scene::create());
+        stepFrames(2);
+        for (size_t i = 0; i < weak.size(); ++i) EXPECT_EQ(weak[i].get(), nullptr) << i;
+    }
+}
+
+TEST_F(DirectorTest, DroppedTransitionLeavesTheRunningSceneAlone) {
+    SceneCounts& a = counts["a"];
+    SceneCounts& b = counts["b"];
+    SceneCounts& c = counts["c"];
+    auto* sceneA = CountingScene::create(&a);
+    director()->replaceScene(sceneA);
+    stepFrames(1);
+    director()->replaceScene(TransitionFade::create(0.8f, CountingScene::create(&b)));
+    director()->replaceScene(TransitionFade::create(0.8f, CountingScene::create(&c)));
+    const int ticks = a.ticks;
+    const float x = sceneA->getPositionX();
+    stepFrames(10);  // sceneA fades out, still on screen
+    EXPECT_EQ(a.ticks, ticks + 10);
+    EXPECT_GT(sceneA->getPositionX(), x);
+    EXPECT_EQ(sceneA->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(b.enters, 0);
+}
+
+TEST_F(DirectorTest, EndDuringAFadeExitsBothScenesOnce) {
+    director()->replaceScene(CountingScene::create(&counts["a"]));
+    stepFrames(1);
+    director()->replaceScene(TransitionFade::create(0.8f, CountingScene::create(&counts["b"])));
+    stepFrames(10);
+    director()->end();
+    stepFrames(1);
+    for (auto& [name, n] : counts) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(n.enters, 1);
+        EXPECT_EQ(n.exits, 1);
+    }
 }
 
 TEST_F(DirectorTest, FixedHeightPolicyFollowsTheFrameWidth) {

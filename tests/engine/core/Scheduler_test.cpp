@@ -124,6 +124,59 @@ TEST_F(SchedulerTest, PausedTargetsDoNotRun) {
     EXPECT_EQ(calls, 2);
 }
 
+// A target's paused flag goes with its last schedule: the next object at the
+// same address starts as its own schedule says.
+TEST_F(SchedulerTest, PausedFlagEndsWithTheTargetsLastSchedule) {
+    struct Row {
+        const char* name;
+        bool scheduledPaused;
+        bool pausedByCall;
+        bool update;  // per-frame update instead of a keyed schedule
+    };
+    const Row rows[] = {
+        {"scheduled paused", true, false, false},
+        {"paused by pauseTarget", false, true, false},
+        {"update scheduled paused", true, false, true},
+        {"update paused by pauseTarget", false, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        int calls = 0;
+        auto count = [&](float) { ++calls; };
+        if (r.update) sched()->scheduleUpdate(&target1, 0, r.scheduledPaused, count);
+        else sched()->schedule(count, &target1, 0, r.scheduledPaused, "k");
+        if (r.pausedByCall) sched()->pauseTarget(&target1);
+        EXPECT_TRUE(sched()->isTargetPaused(&target1));
+        if (r.update) sched()->unscheduleUpdate(&target1);
+        else sched()->unschedule("k", &target1);
+        EXPECT_FALSE(sched()->isTargetPaused(&target1));
+
+        sched()->schedule(count, &target1, 0, false, "next");
+        stepFrames(2);
+        EXPECT_EQ(calls, 2);
+        sched()->unschedule("next", &target1);
+    }
+    // Nothing is kept for a target without schedules.
+    sched()->pauseTarget(&target2);
+    EXPECT_FALSE(sched()->isTargetPaused(&target2));
+}
+
+TEST_F(SchedulerTest, PausedNodeSchedulesStartPaused) {
+    int calls = 0;
+    Node* n = Node::create();
+    scene()->addChild(n);
+    n->pause();
+    n->schedule([&](float) { ++calls; }, "k");
+    n->scheduleUpdate();
+    stepFrames(2);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(Director::getInstance()->getScheduler()->isTargetPaused(n));
+    n->resume();
+    stepFrames(2);
+    EXPECT_EQ(calls, 2);
+    n->removeFromParent();
+}
+
 TEST_F(SchedulerTest, UpdatesRunByPriorityThenArrival) {
     std::vector<std::string> log;
     int t3 = 0;

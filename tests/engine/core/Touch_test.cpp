@@ -74,6 +74,7 @@ protected:
     }
 
     Log_t log;
+    bool cancelNext = true;
 };
 
 void expectNear(const Vec2& got, const Vec2& want, const char* what) {
@@ -169,4 +170,44 @@ TEST_F(TouchTest, CancelAllTouchesCancelsEveryFingerOnce) {
     report(2, {1}, {Vec2(10, 10)});
     view()->cancelAllTouches();
     EXPECT_EQ(take(), Log_t{});
+}
+
+// A began callback that cancels every touch: the dead touch is claimed by no
+// one, offered to no later listener, and the next finger works as usual.
+TEST_F(TouchTest, CancellingAllTouchesInsideBeganLeavesNoClaims) {
+    auto* canceller = EventListenerTouchOneByOne::create();
+    canceller->onTouchBegan = [this](Touch* t, Event*) {
+        log.push_back("canceller began " + std::to_string(t->getID()));
+        if (cancelNext) {
+            cancelNext = false;
+            view()->cancelAllTouches();
+        }
+        return true;
+    };
+    canceller->onTouchCancelled = [this](Touch*, Event*) { log.push_back("canceller cancelled"); };
+    canceller->onTouchEnded = [this](Touch*, Event*) { log.push_back("canceller ended"); };
+    canceller->retain();
+    dispatcher()->addEventListenerWithFixedPriority(canceller, -1);
+    listenBoth();
+    auto* one = EventListenerTouchOneByOne::create();  // a second claimer, checked for claims
+    one->onTouchBegan = [](Touch*, Event*) { return true; };
+    one->retain();
+    dispatcher()->addEventListenerWithFixedPriority(one, 3);
+
+    report(0, {7}, {Vec2(10, 10)});
+    EXPECT_EQ(take(), (Log_t{"canceller began 0", "all cancelled 0"}));
+    EXPECT_TRUE(canceller->_claimedTouches.empty());
+    EXPECT_TRUE(one->_claimedTouches.empty());
+    EXPECT_TRUE(view()->getAllTouches().empty());
+    report(2, {7}, {Vec2(10, 10)});
+    EXPECT_EQ(take(), Log_t{}) << "the cancelled finger is over";
+
+    report(0, {8}, {Vec2(30, 30)});
+    report(2, {8}, {Vec2(30, 30)});
+    EXPECT_EQ(take(), (Log_t{"canceller began 0", "one began 0", "all began 0", "canceller ended", "one ended 0",
+                             "all ended 0"}));
+    EXPECT_TRUE(canceller->_claimedTouches.empty());
+    EXPECT_TRUE(one->_claimedTouches.empty());
+    canceller->release();
+    one->release();
 }

@@ -144,6 +144,13 @@ TEST_F(PropertyListTest, DamagedOrMissingFilesGiveEmptyContainersAndALogLine) {
         {"noroot.plist", "<plist version=\"1.0\"></plist>", false, "no root value"},
         {"array-as-map.plist", "<plist><array><integer>1</integer></array></plist>", false, "the root is not a dict"},
         {"map-as-array.plist", "<plist><dict><key>a</key><true/></dict></plist>", true, "the root is not an array"},
+        // Dropping the unknown item would move "b" to index 1 on the next write.
+        {"unknown-in-array.plist",
+         "<plist><array><string>a</string><uid>7</uid><string>b</string></array></plist>", true,
+         "unknown element <uid> in an array"},
+        {"unknown-in-nested-array.plist",
+         "<plist><dict><key>list</key><array><integer>1</integer><set/><integer>3</integer></array></dict></plist>",
+         false, "unknown element <set> in an array"},
     };
     for (const auto& r : rows) {
         Log::clearCaptured();
@@ -152,6 +159,16 @@ TEST_F(PropertyListTest, DamagedOrMissingFilesGiveEmptyContainersAndALogLine) {
         EXPECT_EQ(size, 0u) << r.name;
         EXPECT_TRUE(Log::capturedContains(r.logged)) << r.name;
     }
+}
+
+TEST_F(PropertyListTest, AnUnknownElementInADictLeavesOnlyItsOwnKey) {
+    ValueMap m = PropertyList::readMap(
+        "<plist><dict><key>a</key><uid>7</uid><key>b</key><array><string>x</string></array></dict></plist>", "dict");
+    ASSERT_EQ(m.count("b"), 1u);
+    EXPECT_TRUE(m["b"] == Value(ValueVector{Value("x")}));
+    ValueMap again = PropertyList::readMap(PropertyList::write(Value(m)), "again");
+    EXPECT_EQ(again.count("a"), 0u);
+    EXPECT_TRUE(again["b"] == m["b"]);
 }
 
 TEST_F(PropertyListTest, HostileNestingIsRejectedNotFollowed) {

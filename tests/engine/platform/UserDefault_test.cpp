@@ -97,6 +97,38 @@ TEST_F(UserDefaultTest, ValuesSurviveFlushAndReloadExactly) {
     for (const auto& r : rows) r.check(ud, r.key);
 }
 
+TEST_F(UserDefaultTest, WhitespaceAndLineEndsOfKeysAndValuesSurviveAFlush) {
+    const struct { std::string key, value; } rows[] = {
+        {"spaces only", "   "},
+        {"one space", " "},
+        {"tab only", "\t"},
+        {"newline only", "\n"},
+        {"carriage returns", "a\r\nb\rc\r"},
+        {"tabs inside", "a\tb\t"},
+        {"leading and trailing", " \t x y \n "},
+        {"key\r", "cr"},
+        {"key\n", "lf"},
+        {"key\r\n", "crlf"},
+        {"key\t", "tab"},
+        {" key ", "spaced key"},
+        {"key", "plain"},
+        {"quote\"&<>", "\"&<>'"},
+        {"entity-like", "&#13;&amp;"},
+    };
+    UserDefault* ud = UserDefault::getInstance();
+    for (const auto& r : rows) ud->setStringForKey(r.key.c_str(), r.value);
+    ASSERT_TRUE(ud->flush());
+    ud = reload();
+    for (const auto& r : rows) {
+        EXPECT_TRUE(ud->hasKey(r.key.c_str())) << "[" << r.key << "]";
+        EXPECT_EQ(ud->getStringForKey(r.key.c_str(), "missing"), r.value) << "[" << r.key << "]";
+    }
+    // A second round trip writes the very same file.
+    const std::string once = readFile(UserDefault::getXMLFilePath());
+    ASSERT_TRUE(ud->flush());
+    EXPECT_EQ(readFile(UserDefault::getXMLFilePath()), once);
+}
+
 TEST_F(UserDefaultTest, ReadingWithAnotherTypeParsesTheText) {
     UserDefault* ud = UserDefault::getInstance();
     ud->setBoolForKey("b", true);
@@ -149,6 +181,63 @@ TEST_F(UserDefaultTest, DamagedFileReadsEmptyIsKeptAsideAndTheStoreGoesOn) {
     }
 }
 
+TEST_F(UserDefaultTest, EachDamagedFileIsKeptBesideTheEarlierOnes) {
+    const std::string path = UserDefault::getXMLFilePath();
+    const std::string aside[] = {path + ".damaged", path + ".damaged.1", path + ".damaged.2"};
+    for (int i = 0; i < 3; ++i) {
+        UserDefault::destroyInstance();
+        std::ofstream(path, std::ios::binary) << "damaged " << i << " <<<";
+        UserDefault::getInstance();
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(readFile(aside[i]), "damaged " + std::to_string(i) + " <<<") << aside[i];
+
+    // Once every numbered copy is taken, the last one is replaced and the first ones stay.
+    for (int i = 3; i < 12; ++i) {
+        UserDefault::destroyInstance();
+        std::ofstream(path, std::ios::binary) << "damaged " << i << " <<<";
+        UserDefault::getInstance();
+    }
+    EXPECT_EQ(readFile(aside[0]), "damaged 0 <<<");
+    EXPECT_EQ(readFile(path + ".damaged.7"), "damaged 11 <<<");
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged.8"));
+}
+
+TEST_F(UserDefaultTest, LoadRemovesOnlyTemporariesWhoseWriterIsGone) {
+    const std::string path = UserDefault::getXMLFilePath();
+    FileUtils::getInstance()->getWritablePath();
+    // A process that has ended (and been reaped), and one still running.
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    int pipefd[2];
+    ASSERT_EQ(::pipe(pipefd), 0);
+    pid_t running = ::fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        ::close(pipefd[1]);
+        char c;
+        (void)::read(pipefd[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(pipefd[0]);
+    const struct { std::string name; bool removed; } rows[] = {
+        {".tmp" + std::to_string(gone) + "_0", true},
+        {".tmp" + std::to_string(gone) + "_17", true},
+        {".tmp" + std::to_string(running) + "_0", false},
+        {".tmp" + std::to_string(::getpid()) + "_3", false},
+        {".tmp1_0", false},  // the first process, always running
+        {".tmpnotapid", false},
+        {".tmp" + std::to_string(gone) + "_x", false},
+    };
+    for (const auto& r : rows) std::ofstream(path + r.name) << "partial";
+    UserDefault::getInstance();
+    for (const auto& r : rows) EXPECT_EQ(!std::filesystem::exists(path + r.name), r.removed) << r.name;
+    ::close(pipefd[1]);
+    ::waitpid(running, nullptr, 0);
+}
+
 // Flushes in a child process killed at a seeded random point of its flushing:
 // the file must always hold a whole flushed state, at least the last one the
 // child reported as done, never a torn mix.
@@ -197,7 +286,7 @@ TEST_F(UserDefaultTest, KillDuringFlushKeepsTheOldOrTheNewContentWhole) {
         EXPECT_EQ(ud->getStringForKey("payload"), payloadFor(counter)) << "round " << round;
         base = counter;
     }
-    // Temporaries of killed flushes are cleared at load.
+    // Temporaries of killed (and reaped) flushes are cleared at load.
     for (const auto& e : std::filesystem::directory_iterator(FileUtils::getInstance()->getWritablePath())) {
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     }

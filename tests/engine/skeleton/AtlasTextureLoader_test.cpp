@@ -4,6 +4,7 @@
 
 #include "SkeletonNodeFixtures.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -70,6 +71,27 @@ TEST_F(AtlasTextureLoaderTest, AMissingPictureLeavesThePageWithoutATexture) {
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(atlas->getPages()[0]->texture, nullptr) << "uninstalled: no page textures";
     atlas->release();
+}
+
+TEST_F(AtlasTextureLoaderTest, APageNamedOutsideTheAssetFoldersIsNotLoaded) {
+    // A picture of this test's own beside the writable folder, outside every search path.
+    const std::string writable = FileUtils::normalizePath(writablePath());
+    const std::string outsideName = writable.substr(writable.rfind('/') + 1) + "-outside";
+    const std::string outside = writable + "-outside/";
+    FileUtils::getInstance()->createDirectory(outside);
+    ASSERT_TRUE(skelnodetest::writePuppetPage(outside + "page.png"));
+    const std::string pages[] = {"../" + outsideName + "/page.png", "skins/../../" + outsideName + "/page.png"};
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(skelnodetest::writeText(writablePath() + "escape.atlas", skelnodetest::puppetAtlas(page)));
+        Log::clearCaptured();
+        Atlas* atlas = Atlas::createFromFile(writablePath() + "escape.atlas");
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_EQ(atlas->getPages()[0]->texture, nullptr);
+        EXPECT_TRUE(Log::capturedContains("outside the asset folders"));
+        atlas->release();
+    }
+    FileUtils::getInstance()->removeDirectory(outside);
 }
 
 TEST_F(AtlasTextureLoaderTest, AWorkerGetsATextureWhosePixelsTheMainThreadUploads) {

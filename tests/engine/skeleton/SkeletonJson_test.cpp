@@ -211,6 +211,12 @@ TEST_F(SkeletonJsonTest, MalformedSkeletonsGiveNullAndALogLine) {
             "too few vertices"},
         {"linked mesh without parent", R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
             "skins": {"default": {"s": {"hand": {"type": "linkedmesh", "parent": "nope"}}}}})", "parent mesh not found"},
+        {"linked mesh its own parent", R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
+            "skins": {"default": {"s": {"hand": {"type": "linkedmesh", "parent": "hand"}}}}})", "its own parent"},
+        {"linked meshes parenting each other", R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
+            "skins": {"default": {"s": {"hand": {"type": "linkedmesh", "parent": "other"},
+            "other": {"type": "linkedmesh", "path": "hand", "parent": "third"},
+            "third": {"type": "linkedmesh", "path": "hand", "parent": "hand"}}}}})", "cycle"},
         {"bounding box of two points", R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
             "skins": {"default": {"s": {"b": {"type": "boundingbox", "vertices": [0,0,1,1]}}}}})", "fewer than 3"},
         {"keys out of order", R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate":
@@ -238,6 +244,28 @@ TEST_F(SkeletonJsonTest, MalformedSkeletonsGiveNullAndALogLine) {
         if (data) data->release();
         EXPECT_TRUE(Log::capturedContains(file.path() + " not read")) << r.name;
     }
+}
+
+TEST_F(SkeletonJsonTest, ALinkedMeshMayHangFromAnotherLinkedMesh) {
+    // Listed child first: the chain is resolved from the plain mesh down, whatever the order.
+    SkeletonData* data = read(R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
+        "skins": {"default": {"s": {
+            "leaf": {"type": "linkedmesh", "path": "hand_blue", "parent": "middle"},
+            "middle": {"type": "linkedmesh", "path": "hand", "parent": "root"},
+            "root": {"type": "mesh", "path": "hand", "uvs": [0,0,1,0,1,1], "triangles": [0,1,2],
+                     "vertices": [0,0,1,0,1,1]}}}}})");
+    ASSERT_NE(data, nullptr) << error;
+    Skin* skin = data->getDefaultSkin();
+    auto* root = dynamic_cast<MeshAttachment*>(skin->getAttachment(0, "root"));
+    auto* middle = dynamic_cast<MeshAttachment*>(skin->getAttachment(0, "middle"));
+    auto* leaf = dynamic_cast<MeshAttachment*>(skin->getAttachment(0, "leaf"));
+    ASSERT_TRUE(root && middle && leaf);
+    EXPECT_EQ(leaf->getParentMesh(), middle);
+    EXPECT_EQ(middle->getParentMesh(), root);
+    EXPECT_EQ(leaf->getType(), AttachmentType::LinkedMesh);
+    EXPECT_EQ(leaf->getTriangles(), root->getTriangles());
+    EXPECT_EQ(leaf->getVertices(), root->getVertices());
+    data->release();
 }
 
 TEST_F(SkeletonJsonTest, AMissingFileGivesNullAndALogLine) {

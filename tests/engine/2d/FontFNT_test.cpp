@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <fstream>
+#include <string>
+
+#include "RenderFixtures.h"
+#include "engine/2d/FontFNT.h"
+#include "engine/base/Log.h"
+#include "engine/renderer/Texture2D.h"
+
+using namespace engine;
+
+namespace {
+
+class FontFNTTest : public RenderTest {
+protected:
+    void TearDown() override {
+        FontFNT::purgeCache();
+        RenderTest::TearDown();
+    }
+    // A one-glyph font naming `page` as its picture.
+    std::string writeFont(const std::string& name, const std::string& page, const std::string& glyph = "") {
+        std::ofstream(writablePath() + name) << "info face=\"T\" size=8\n"
+                                                "common lineHeight=8 base=6 pages=1\n"
+                                                "page id=0 file=\""
+                                             << page << "\"\n"
+                                             << (glyph.empty() ? "char id=65 x=0 y=0 width=4 height=4 page=0" : glyph)
+                                             << "\n";
+        return name;
+    }
+};
+
+}  // namespace
+
+TEST_F(FontFNTTest, PagesAreFoundBesideTheFontOrThroughTheSearchPaths) {
+    FileUtils::getInstance()->createDirectory(writablePath() + "fonts/pics");
+    writeSolid("fonts/pics/beside.png", 4, 4, Color4B(255, 0, 0, 255));
+    writeSolid("shared.png", 6, 6, Color4B(0, 255, 0, 255));
+    const struct { const char* page; int width; } rows[] = {
+        {"pics/beside.png", 4},
+        {"pics/../pics/beside.png", 4},
+        {"shared.png", 6},  // not beside the font: through the search paths
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.page);
+        FontFNT* font = FontFNT::getOrLoad(writeFont("fonts/f" + std::to_string(n++) + ".fnt", r.page));
+        ASSERT_NE(font, nullptr);
+        Texture2D* page = font->getPageTexture(0);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->getPixelsWide(), r.width);
+    }
+}
+
+TEST_F(FontFNTTest, APageNamedOutsideTheAssetFoldersHasNoTexture) {
+    // A picture of this test's own beside the writable folder, outside every search path.
+    const std::string writable = FileUtils::normalizePath(writablePath());
+    const std::string outsideName = writable.substr(writable.rfind('/') + 1) + "-outside";
+    const std::string outside = writable + "-outside/";
+    FileUtils::getInstance()->createDirectory(outside);
+    Image picture;
+    picture.initWithColor(4, 4, 255, 0, 0, 255);
+    ASSERT_TRUE(picture.saveToFile(outside + "page.png", false));
+    FileUtils::getInstance()->createDirectory(writablePath() + "fonts");
+    const std::string pages[] = {"../../" + outsideName + "/page.png", outside + "page.png"};
+    int n = 0;
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page);
+        Log::clearCaptured();
+        FontFNT* font = FontFNT::getOrLoad(writeFont("fonts/out" + std::to_string(n++) + ".fnt", page));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->getPageTexture(0), nullptr);
+        EXPECT_TRUE(Log::capturedContains("outside the asset folders"));
+    }
+    FileUtils::getInstance()->removeDirectory(outside);
+}
+
+TEST_F(FontFNTTest, NumbersPastAnIntAreClamped) {
+    writeSolid("p.png", 4, 4, Color4B(255, 0, 0, 255));
+    FontFNT* font = FontFNT::getOrLoad(
+        writeFont("big.fnt", "p.png", "char id=65 x=99999999999 y=-99999999999 width=4 height=4 xadvance=5 page=0"));
+    ASSERT_NE(font, nullptr);
+    const FontFNT::Glyph* g = font->getGlyph('A');
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->x, INT_MAX);
+    EXPECT_EQ(g->y, INT_MIN);
+    EXPECT_EQ(g->xAdvance, 5);
+}
