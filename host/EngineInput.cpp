@@ -82,7 +82,8 @@ void EngineInput::enterForeground() {
         app->enterForeground();
     } else {
         Director::getInstance()->startAnimation();
-        Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("event_come_to_foreground");
+        Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+            engine::Application::EVENT_COME_TO_FOREGROUND);
     }
 }
 

@@ -36,7 +36,7 @@ void Application::enterForeground() {
     if (!_inBackground) return;
     _inBackground = false;
     applicationWillEnterForeground();
-    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("event_come_to_foreground");
+    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EVENT_COME_TO_FOREGROUND);
 }
 
 }  // namespace engine

@@ -6,6 +6,9 @@ namespace engine {
 // answers launch, background and foreground. One instance per process.
 class Application {
 public:
+    // Custom event (no user data) posted once the game has returned to the foreground.
+    static constexpr const char* EVENT_COME_TO_FOREGROUND = "event_come_to_foreground";
+
     Application();
     virtual ~Application();
     // The instance that exists now, or null.
@@ -18,8 +21,8 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
 
-    // Host side: run the callbacks. `enterForeground` also posts the custom
-    // event "event_come_to_foreground" once the game has resumed.
+    // Host side: run the callbacks. `enterForeground` also posts
+    // EVENT_COME_TO_FOREGROUND once the game has resumed.
     bool launch();
     void enterBackground();
     void enterForeground();

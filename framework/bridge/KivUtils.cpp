@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 
 #include "engine/2d/Node.h"
 #include "engine/2d/ParticleSystem.h"
@@ -16,6 +18,7 @@
 #include "engine/2d/TransitionScene.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
@@ -46,10 +49,44 @@ std::string paddedNumber(int n, int width) {
 
 // The app's private storage, listed directly (the writable folder lies inside it).
 bool isPrivateStorage(const std::string& folder) {
-    if (KivUtils::startWith(folder, "/data/data/")) return true;
-    std::string writable = engine::FileUtils::getInstance()->getWritablePath();
-    return !writable.empty() && KivUtils::startWith(folder, writable.c_str());
+    if (engine::FileUtils::isPathInside("/data/data", folder)) return true;
+    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    return engine::FileUtils::isPathInside(writable, folder);
 }
+
+// Where the helpers may write or delete: `path` folded inside the writable folder (a
+// relative path is taken there) or, given absolute, inside the temporary folder; "" elsewhere.
+std::string writablePathOf(const char* path) {
+    if (!path || !*path) return std::string();
+    engine::FileUtils* fu = engine::FileUtils::getInstance();
+    std::string inside = engine::FileUtils::resolveInside(fu->getWritablePath(), path);
+    if (inside.empty() && path[0] == '/') inside = engine::FileUtils::resolveInside(fu->getTemporaryPath(), path);
+    return inside;
+}
+
+// A file the helpers may read: one they may write, or a file of the asset pack (an absolute
+// path inside its root or a search path, or a relative name found through the search paths
+// without climbing out). "" when there is none.
+std::string readablePathOf(const char* path) {
+    if (!path || !*path) return std::string();
+    engine::FileUtils* fu = engine::FileUtils::getInstance();
+    const std::string own = writablePathOf(path);
+    if (!own.empty() && fu->isFileExist(own)) return own;
+    if (path[0] != '/') {
+        const std::string folded = engine::FileUtils::normalizePath(path);
+        if (folded.empty() || folded.compare(0, 2, "..") == 0) return std::string();
+        return fu->fullPathForFilename(folded);
+    }
+    std::vector<std::string> roots = fu->getSearchPaths();
+    roots.push_back(fu->getDefaultResourceRootPath());
+    for (const std::string& root : roots) {
+        if (engine::FileUtils::isPathInside(root, path)) return engine::FileUtils::normalizePath(path);
+    }
+    return std::string();
+}
+
+// Set by fixRandomSeed: randomize() then keeps the seed.
+bool g_randomSeedFixed = false;
 
 }  // namespace
 
@@ -189,30 +226,55 @@ bool KivUtils::fileExists(const char* path) {
 
 std::string KivUtils::getWritableFolderPath(const char* sub) {
     engine::FileUtils* fu = engine::FileUtils::getInstance();
-    std::string result = fu->getWritablePath();
-    if (!sub || !*sub) return result;
+    const std::string writable = fu->getWritablePath();
+    if (!sub || !*sub) return writable;
+    // `sub` is always below the writable folder, even with a leading '/'.
     std::string rest(sub);
+    rest.erase(0, rest.find_first_not_of('/'));
+    if (rest.empty()) return writable;
     if (rest.back() != '/') rest += '/';
-    size_t from = 0;
-    for (size_t slash = rest.find('/'); slash != std::string::npos; slash = rest.find('/', from)) {
-        result += rest.substr(from, slash + 1 - from);
-        from = slash + 1;
-        if (!fu->isDirectoryExist(result)) ::mkdir(result.c_str(), 0755);
+    const std::string folder = engine::FileUtils::resolveInside(writable, rest);
+    if (folder.empty()) {
+        KIVLOG("%s: %s %s", "getWritableFolderPath", "refused folder outside the writable folder:", sub);
+        return std::string();
     }
-    return result;
+    // Each level below the writable folder, made when missing.
+    std::string base = engine::FileUtils::normalizePath(writable);
+    if (base.back() != '/') base += '/';
+    for (size_t slash = folder.find('/', base.size()); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        const std::string level = folder.substr(0, slash + 1);
+        if (!fu->isDirectoryExist(level)) ::mkdir(level.c_str(), 0755);
+    }
+    return folder;
 }
 
 std::string KivUtils::getCachesFolderPath(const char* sub) { return getWritableFolderPath(sub); }
 
 int KivUtils::deleteFile(const char* path) {
     if (!path || !*path) return -1;
-    return engine::FileUtils::getInstance()->removeFile(path) ? 0 : -1;
+    const std::string target = writablePathOf(path);
+    if (target.empty()) {
+        KIVLOG("%s: %s %s", "deleteFile", "refused path outside the writable folder:", path);
+        return -1;
+    }
+    return engine::FileUtils::getInstance()->removeFile(target) ? 0 : -1;
 }
 
 bool KivUtils::copyFile(const char* from, const char* to) {
     if (!from || !to || !*from || !*to) return false;
+    const std::string target = writablePathOf(to);
+    if (target.empty()) {
+        KIVLOG("%s: %s %s", "copyFile", "refused target outside the writable folder:", to);
+        return false;
+    }
+    const std::string source = readablePathOf(from);
+    if (source.empty()) {
+        KIVLOG("%s: %s %s", "copyFile", "refused or missing source:", from);
+        return false;
+    }
     // A missing source leaves the target as it was.
-    return engine::FileUtils::getInstance()->copyFile(from, to);
+    return engine::FileUtils::getInstance()->copyFile(source, target);
 }
 
 std::string KivUtils::getFilePath(const char* path) {
@@ -340,7 +402,28 @@ std::string KivUtils::getSystemYMDHMS() {
     return buf;
 }
 
-void KivUtils::randomize() { srand(static_cast<unsigned int>(engine::Clock::nowMs() / 1000)); }
+void KivUtils::randomize() {
+    if (g_randomSeedFixed) return;
+    // Entropy and the clock: two launches, even within one second, differ.
+    unsigned int entropy = 0;
+    try {
+        std::random_device device;
+        entropy = device();
+    } catch (...) {
+        // No entropy source: the clock alone.
+    }
+    const uint64_t nanos = static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    engine::Random::seed(entropy ^ static_cast<unsigned int>(nanos) ^ static_cast<unsigned int>(nanos >> 32));
+}
+
+void KivUtils::fixRandomSeed(unsigned int seed) {
+    engine::Random::seed(seed);
+    g_randomSeedFixed = true;
+}
+
+void KivUtils::releaseRandomSeed() { g_randomSeedFixed = false; }
+
+bool KivUtils::isRandomSeedFixed() { return g_randomSeedFixed; }
 
 int KivUtils::randomInt(int n) {
     if (n == 0) return 0;

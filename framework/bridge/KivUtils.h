@@ -66,7 +66,7 @@ public:
     // Decimal ids joined by ","; "" for an empty list.
     static std::string permission2Str(const std::vector<AndroidPermission>& list);
 
-    // Event names the library dispatches itself with other user data; code 56 refuses them.
+    // A name of the game's own events (KivEvents); code 56 refuses them.
     static bool isReservedEventName(const std::string& name);
 
     static ActionCallback s_pendingActionCallback;
@@ -182,12 +182,15 @@ public:
 
     // ---- Files and folders.
     static bool fileExists(const char* path);
-    // The writable folder, or that folder + `sub` + '/', creating missing levels.
+    // The writable folder, or that folder + `sub` + '/' (folded), creating missing levels;
+    // "" and a log line when `sub` leads out of the writable folder.
     static std::string getWritableFolderPath(const char* sub = nullptr);
     static std::string getCachesFolderPath(const char* sub = nullptr);
-    // 0 on success, -1 on failure.
+    // Only inside the writable folder (a relative path is taken there) or the temporary
+    // folder. 0 on success, -1 on failure or refusal (logged).
     static int deleteFile(const char* path);
-    // Copies byte for byte; false (target untouched) when the source cannot be read.
+    // Copies byte for byte into the writable or temporary folder, from there or from the
+    // asset pack; false (target untouched) when the source cannot be read or a path is refused.
     static bool copyFile(const char* from, const char* to);
     static std::string getFilePath(const char* path);
     static std::string getFileName(const char* path);
@@ -213,8 +216,14 @@ public:
     static std::string getSystemYMD();
     // Local date and time "%Y%m%d%H%M%S".
     static std::string getSystemYMDHMS();
-    // Seeds rand() with the current time in seconds.
+    // Seeds the engine's generator and rand() (engine::Random) from entropy and the clock,
+    // unless fixRandomSeed asked for a fixed seed.
     static void randomize();
+    // Seeds as engine::Random::seed and keeps that seed through later randomize() calls
+    // (the host's fixed seed for tests); releaseRandomSeed lets randomize() seed again.
+    static void fixRandomSeed(unsigned int seed);
+    static void releaseRandomSeed();
+    static bool isRandomSeedFixed();
     // rand() % n; 0 when n is 0.
     static int randomInt(int n);
 

@@ -12,6 +12,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/TextureCache.h"
+#include "framework/bridge/KivEvents.h"
 #include "framework/bridge/KivUtils.h"
 #include "framework/bridge/KivUtilsTimer.h"
 #include "host/JavaPart.h"
@@ -54,23 +55,18 @@ char* copyResultText(const char* text) {
     return copy;
 }
 
-void dispatch(const std::string& name, void* userData) {
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, userData);
-}
-
 // After 0.1 s on the main thread: the event with a string variant of `data`.
-void postLater(const char* name, const std::string& data) {
-    std::string event(name);
+void postLater(KivEvents::Id event, const std::string& data) {
     KivUtilsTimer::delayExecute(0.1f, [event, data](float) {
         engine::Value value(data);
-        dispatch(event, &value);
+        KivEvents::dispatch(event, &value);
     });
 }
 
 // After 0.1 s: the event with a pointer to a constant text.
-void postConstantLater(const char* name, const char* constant) {
-    std::string event(name);
-    KivUtilsTimer::delayExecute(0.1f, [event, constant](float) { dispatch(event, const_cast<char*>(constant)); });
+void postConstantLater(KivEvents::Id event, const char* constant) {
+    KivUtilsTimer::delayExecute(0.1f,
+                                [event, constant](float) { KivEvents::dispatch(event, const_cast<char*>(constant)); });
 }
 
 host::JavaPart* javaPart() {
@@ -145,15 +141,7 @@ std::string KivUtils::permission2Str(const std::vector<AndroidPermission>& list)
 
 // ---- results ----
 
-bool KivUtils::isReservedEventName(const std::string& name) {
-    static const char* const kReserved[] = {
-        "AsyncPreloadStartNotification", "AsyncPreloadCompleteNotification", "_tovGetFreeStartedKivBase",
-        "star_change_notify",            "tov5StarsRateClosedNotif",         "event_come_to_foreground",
-    };
-    for (const char* r : kReserved)
-        if (name == r) return true;
-    return false;
-}
+bool KivUtils::isReservedEventName(const std::string& name) { return KivEvents::isInternal(name); }
 
 bool KivUtils::handleActionCallback() {
     const std::string data(g_currentResultData ? g_currentResultData : "");
@@ -161,9 +149,9 @@ bool KivUtils::handleActionCallback() {
         case 16:
             engine::Director::getInstance()->end();
             return true;
-        case 68: postConstantLater("tovMoreGameEvent", "show"); return true;
-        case 69: postConstantLater("tovMoreGameEvent", "close"); return true;
-        case 70: postConstantLater("tovMoreGameEvent", "selected"); return true;
+        case 68: postConstantLater(KivEvents::MORE_GAME, "show"); return true;
+        case 69: postConstantLater(KivEvents::MORE_GAME, "close"); return true;
+        case 70: postConstantLater(KivEvents::MORE_GAME, "selected"); return true;
         case 76:
         case 95:
             resumeGameSound();
@@ -174,23 +162,23 @@ bool KivUtils::handleActionCallback() {
         case 119:
             pauseGameSound();
             KivUtilsTimer::delayExecute(0.1f, [data](float) {
-                dispatch("_tovGetFreeStartedKivBase", nullptr);
+                KivEvents::dispatch(KivEvents::GET_FREE_STARTED);
                 engine::Value value(data);
-                dispatch("tovInterstitialStartedNotif", &value);
+                KivEvents::dispatch(KivEvents::INTERSTITIAL_STARTED, &value);
             });
             engine::Director::getInstance()->stopAnimation();
             return true;
         case 120:
             engine::Director::getInstance()->startAnimation();
             resumeGameSound();
-            postLater("tovInterstitialClosedNotif", data);
+            postLater(KivEvents::INTERSTITIAL_CLOSED, data);
             return true;
-        case 121: postLater("tovInterstitialFailNotif", data); return true;
-        case 122: postLater("tovAdsClick", data); return true;
-        case 141: postLater("tovFeedListShowNotif", data); return true;
-        case 142: postLater("tovFeedListHideNotif", data); return true;
+        case 121: postLater(KivEvents::INTERSTITIAL_FAIL, data); return true;
+        case 122: postLater(KivEvents::ADS_CLICK, data); return true;
+        case 141: postLater(KivEvents::FEED_LIST_SHOW, data); return true;
+        case 142: postLater(KivEvents::FEED_LIST_HIDE, data); return true;
         case 6002:
-            postLater("tovAndroidPermissionNotif", data == "Y" ? permission2Str(permissionListCache) : std::string());
+            postLater(KivEvents::ANDROID_PERMISSION, data == "Y" ? permission2Str(permissionListCache) : std::string());
             return true;
         default: return false;
     }
@@ -252,7 +240,7 @@ extern "C" void Java_kiv_utils_KivUtils_cppcallback(JNIEnv* env, jclass, jint pa
             return;
         }
         engine::Value value(text.substr(comma + 1));
-        dispatch(name, &value);
+        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, &value);
         return;
     }
 

@@ -9,6 +9,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
+#include "framework/bridge/KivEvents.h"
 #include "framework/nodes/KivTouchEvent.h"
 
 namespace engine {
@@ -48,7 +49,7 @@ public:
     // Prefix of the one-shot scheduler keys of endThisTouch.
     static constexpr const char* END_TOUCH_KEY = "EndTouchId";
     // Custom event that ends every touch in progress (a full-screen overlay started).
-    static constexpr const char* EVENT_GET_FREE_STARTED = "_tovGetFreeStartedKivBase";
+    static constexpr const char* EVENT_GET_FREE_STARTED = KivEvents::NAMES[KivEvents::GET_FREE_STARTED];
 
     // Id of the touch that most recently became owned by a node; -1 none.
     static int globalMovingTouchId;

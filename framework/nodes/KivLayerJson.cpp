@@ -8,6 +8,7 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/TMXTiledMap.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/skeleton/Json.h"
 #include "framework/graphics/KivSkeletonAnimation.h"
@@ -27,8 +28,9 @@ using engine::skeleton::Json;
 
 namespace {
 
-// Layout files being read on this thread, outermost first.
+// Layout files being read on this thread, outermost first, and the sum of their depths.
 thread_local std::vector<std::string> t_readChain;
+thread_local int t_readDepth = 0;
 
 }  // namespace
 
@@ -84,6 +86,45 @@ bool KivLayerJson::Json_getBool(Json* json, const char* key, bool defaultValue) 
 
 bool KivLayerJson::isJson1x(Json* json) { return json && json->getItem("widgetTree") != nullptr; }
 
+// ---------------------------------------------------------------- nesting limit
+
+int KivLayerJson::getJsonDepth(Json* json, int limit) {
+    if (!json) return 0;
+    // The items from `json` down to the current one; each step replaces the last by its
+    // next sibling or climbs, so the path never holds more than the depth.
+    std::vector<Json*> path{json};
+    int deepest = 1;
+    Json* item = json;
+    for (;;) {
+        if (Json* child = item->getChild()) {
+            path.push_back(child);
+            deepest = std::max(deepest, static_cast<int>(path.size()));
+            if (deepest > limit) return deepest;
+            item = child;
+            continue;
+        }
+        for (;;) {
+            if (path.size() == 1) return deepest;
+            if (Json* next = path.back()->getNext()) {
+                path.back() = next;
+                item = next;
+                break;
+            }
+            path.pop_back();
+        }
+    }
+}
+
+bool KivLayerJson::acceptJsonDepth(Json* json, const char* fileName, int* depth) {
+    const int allowed = MAX_JSON_DEPTH - t_readDepth;
+    const int found = getJsonDepth(json, allowed);
+    if (depth) *depth = found;
+    if (found <= allowed) return true;
+    engine::Log::print(engine::LOG_ERROR, "KivLayerJson", "%s: nested deeper than %d levels, refused",
+                       fileName ? fileName : "", MAX_JSON_DEPTH);
+    return false;
+}
+
 // ---------------------------------------------------------------- read chain
 
 std::string KivLayerJson::readChainKey(const char* fileName) {
@@ -98,9 +139,15 @@ bool KivLayerJson::isInReadChain(const char* fileName) {
     return std::find(t_readChain.begin(), t_readChain.end(), key) != t_readChain.end();
 }
 
-KivLayerJson::ReadChainEntry::ReadChainEntry(const char* fileName) { t_readChain.push_back(readChainKey(fileName)); }
+KivLayerJson::ReadChainEntry::ReadChainEntry(const char* fileName, int depth) : depth(depth) {
+    t_readChain.push_back(readChainKey(fileName));
+    t_readDepth += depth;
+}
 
-KivLayerJson::ReadChainEntry::~ReadChainEntry() { t_readChain.pop_back(); }
+KivLayerJson::ReadChainEntry::~ReadChainEntry() {
+    t_readDepth -= depth;
+    t_readChain.pop_back();
+}
 
 // ---------------------------------------------------------------- factory and hooks
 

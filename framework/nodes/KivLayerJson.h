@@ -76,17 +76,32 @@ public:
     // The root object has "widgetTree" (keys compared without regard to case).
     static bool isJson1x(engine::skeleton::Json* json);
 
+    // ---- nesting limit (the readers and scans recurse over the tree) ----
+    // Most levels of items (objects, arrays and values in one another) a tree may have,
+    // counted together with the layouts being read further out on the same thread.
+    static constexpr int MAX_JSON_DEPTH = 256;
+    // Levels of items on the longest path from `json` down (1 for a value or an empty
+    // container, 0 for null); counting stops once it passes `limit`. No recursion.
+    static int getJsonDepth(engine::skeleton::Json* json, int limit = MAX_JSON_DEPTH);
+    // True when `json` may be read on this thread; false, with a log line naming the file,
+    // when its depth plus that of the layouts being read further out passes MAX_JSON_DEPTH.
+    // `depth` gets the tree's depth (for ReadChainEntry).
+    static bool acceptJsonDepth(engine::skeleton::Json* json, const char* fileName, int* depth = nullptr);
+
     // ---- layout files being read on this thread (nested layouts may not repeat one) ----
     // The key of a file in the chain: its full path when it resolves, else the name.
     static std::string readChainKey(const char* fileName);
     static bool isInReadChain(const char* fileName);
-    // Puts a file in the chain for its lifetime.
+    // Puts a file, and the depth of its tree, in the chain for its lifetime.
     class ReadChainEntry {
     public:
-        explicit ReadChainEntry(const char* fileName);
+        explicit ReadChainEntry(const char* fileName, int depth = 0);
         ~ReadChainEntry();
         ReadChainEntry(const ReadChainEntry&) = delete;
         ReadChainEntry& operator=(const ReadChainEntry&) = delete;
+
+    private:
+        int depth;
     };
 
     // ---- node factory and reader hooks ----

@@ -151,7 +151,9 @@ bool KivLayerJson1x::initFromJson(Json* json, const char* fileName) {
     // Not a layout of this generation.
     if (!tree) return false;
     if (fileName && isInReadChain(fileName)) return false;
-    ReadChainEntry entry(fileName ? fileName : "");
+    int depth = 0;
+    if (!acceptJsonDepth(json, fileName, &depth)) return false;
+    ReadChainEntry entry(fileName ? fileName : "", depth);
 
     KivLayerJson::initFromJson(json, fileName);
     clearAnimations();
@@ -197,7 +199,7 @@ const char* KivLayerJson1x::getJsonOptionsPath(Json* options, const char* key) {
 }
 
 void KivLayerJson1x::parseJsonPreloadRoot(Json* root, const char* fileName, PreloadJsonResourceInfo* info) {
-    if (!root || !info) return;
+    if (!root || !info || !KivLayerJson::acceptJsonDepth(root, fileName)) return;
     bool skeletonsOnly = false;
     Json* textures = root->getItem("textures");
     Json* pictures = root->getItem("texturesPng");

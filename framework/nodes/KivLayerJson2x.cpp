@@ -88,16 +88,17 @@ bool KivLayerJson2x::initFromJsonFile(const char* fileName) {
 
 bool KivLayerJson2x::initFromJson(Json* json, const char* fileName) {
     if (!KivLayer::init()) return false;
-    Json* outer = json ? json->getItem("Content") : nullptr;
-    Json* content = outer ? outer->getItem("Content") : nullptr;
-    // Not a layout of this generation.
-    if (!content) return false;
     if (isInReadChain(fileName)) return false;
-    ReadChainEntry entry(fileName);
+    int depth = 0;
+    if (!acceptJsonDepth(json, fileName, &depth)) return false;
+    ReadChainEntry entry(fileName, depth);
 
     KivLayerJson::initFromJson(json, fileName);
     engine::safeRelease(actionTimeline);
-    readJsonNode(content->getItem("ObjectData"), this);
+    // Without content the layout is an empty layer.
+    Json* outer = json ? json->getItem("Content") : nullptr;
+    Json* content = outer ? outer->getItem("Content") : nullptr;
+    if (content) readJsonNode(content->getItem("ObjectData"), this);
 
     actionTimeline = KivActionTimeline::createActionTimeline(content);
     if (actionTimeline) {

@@ -15,8 +15,9 @@
 // run clones of it. Main thread only.
 class KivLayerJson2x : public KivLayerJson {
 public:
-    // Autoreleased; null when the file is missing, not valid JSON or not a
-    // layout, or when it is already being read (a nested layout naming itself).
+    // Autoreleased; null when the file is missing or not valid JSON, nests deeper
+    // than MAX_JSON_DEPTH, or is already being read (a nested layout naming itself).
+    // Valid JSON without "Content" / "Content" gives an empty layer.
     static KivLayerJson2x* create(const char* fileName);
 
     // ---- number and object conventions of the format (static; any thread) ----

@@ -26,10 +26,6 @@ constexpr int kMaxSkeletonPasses = 3;
 
 engine::Scheduler* scheduler() { return engine::Director::getInstance()->getScheduler(); }
 
-void notify(const char* name, void* userData) {
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, userData);
-}
-
 void addExistingPicture(const std::string& path, PreloadJsonResourceInfo* info) {
     if (!path.empty() && engine::FileUtils::getInstance()->isFileExist(path)) info->textureFiles.insert(path);
 }
@@ -124,7 +120,7 @@ void KivLayerJsonPreload::asyncPreload(const char* fileName, void* userData, con
 
 void KivLayerJsonPreload::queueLayout(const std::string& fileName, void* userData,
                                       const KivPreloadCallback& callback, const std::vector<std::string>& chain) {
-    notify(START_NOTIFICATION, userData);
+    KivEvents::dispatch(KivEvents::PRELOAD_START, userData);
     auto* request = new PreloadInfo();
     request->fileName = fileName;
     request->userData = userData;
@@ -135,7 +131,7 @@ void KivLayerJsonPreload::queueLayout(const std::string& fileName, void* userDat
 
 void KivLayerJsonPreload::asyncPreloadSpine(const char* jsonFileName, const char* atlasFileName, void* userData,
                                             const KivPreloadCallback& callback) {
-    notify(START_NOTIFICATION, userData);
+    KivEvents::dispatch(KivEvents::PRELOAD_START, userData);
     auto* request = new PreloadInfo();
     request->fileName = jsonFileName ? jsonFileName : "";
     request->atlasFileName = atlasFileName ? atlasFileName : "";
@@ -298,7 +294,8 @@ bool KivLayerJsonPreload::parseAtlasFile(const std::string& atlasPath, PreloadJs
     return true;
 }
 
-void KivLayerJsonPreload::parseJson2xPreloadRoot(Json* root, const char* /*fileName*/, PreloadJsonResourceInfo* info) {
+void KivLayerJsonPreload::parseJson2xPreloadRoot(Json* root, const char* fileName, PreloadJsonResourceInfo* info) {
+    if (!info || !KivLayerJson::acceptJsonDepth(root, fileName)) return;
     Json* outer = root ? root->getItem("Content") : nullptr;
     Json* content = outer ? outer->getItem("Content") : nullptr;
     if (!content) return;
@@ -425,7 +422,7 @@ bool KivLayerJsonPreload::holdSkeletons(PreloadJsonResourceInfo* info) {
 void KivLayerJsonPreload::doCallback(PreloadJsonResourceInfo* info) {
     PreloadInfo* request = info->preloadInfo;
     if (request->callback) request->callback(request->fileName, request->userData);
-    notify(COMPLETE_NOTIFICATION, request->userData);
+    KivEvents::dispatch(KivEvents::PRELOAD_COMPLETE, request->userData);
     freeInfo(info);
 }
 

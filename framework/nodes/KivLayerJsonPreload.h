@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "framework/bridge/KivEvents.h"
 
 namespace engine {
 class Texture2D;
@@ -74,8 +75,8 @@ struct PreloadJsonResourceInfo {
 // together. The singleton and its workers live until the process ends.
 class KivLayerJsonPreload : public engine::Ref {
 public:
-    static constexpr const char* START_NOTIFICATION = "AsyncPreloadStartNotification";
-    static constexpr const char* COMPLETE_NOTIFICATION = "AsyncPreloadCompleteNotification";
+    static constexpr const char* START_NOTIFICATION = KivEvents::NAMES[KivEvents::PRELOAD_START];
+    static constexpr const char* COMPLETE_NOTIFICATION = KivEvents::NAMES[KivEvents::PRELOAD_COMPLETE];
     // Scheduler keys of the per-frame check and of the one-shot "pictures done" call.
     static constexpr const char* CHECK_TIMER_KEY = "KivLayerJsonPreload::onCheckPreloadTimer";
     static constexpr const char* IMAGES_DONE_KEY = "KivLayerJsonPreload::onAsyncLoadImageAllCompleted";

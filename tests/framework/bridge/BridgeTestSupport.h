@@ -29,6 +29,7 @@ inline void resetKivUtils() {
     KivUtils::s_bgMusicEffectId = -1;
     KivUtils::s_bgMusicIsPlaying = false;
     KivUtils::s_bgMusicVolume = 1.0f;
+    KivUtils::releaseRandomSeed();
 }
 
 // A fresh engine with the recording Java part installed and KivUtils reset.
@@ -37,6 +38,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         resetKivUtils();
+        // As a test run of the host asks: randomize() keeps the seed.
+        KivUtils::fixRandomSeed(1);
         host::JavaPart::install(&java);
         KivUtils::registerNativeCallback();
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,7 +14,9 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Scheduler.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/UserDefault.h"
+#include "framework/bridge/KivEvents.h"
 #include "framework/bridge/KivUtilsTimer.h"
 
 using host::RecordingJavaPart;
@@ -164,6 +168,7 @@ TEST_F(KivUtilsBridgeTest, ResultsAreHandledAtOnceLaterOrByTheCallback) {
         if (r.event) {
             ASSERT_EQ(events.size(), 1u) << r.code;
             EXPECT_EQ(events[0].name, r.event);
+            EXPECT_TRUE(KivEvents::isInternal(r.event)) << r.event;
             EXPECT_TRUE(events[0].hadData);
             EXPECT_EQ(events[0].text, r.eventText) << r.code << " " << r.data;
         } else {
@@ -202,13 +207,21 @@ TEST_F(KivUtilsBridgeTest, NamedEventsAreDispatchedAtOnceWithTheirValue) {
 }
 
 TEST_F(KivUtilsBridgeTest, NamedEventsCannotImpersonateTheLibrarysOwnEvents) {
-    const char* reserved[] = {"AsyncPreloadStartNotification", "AsyncPreloadCompleteNotification",
-                              "_tovGetFreeStartedKivBase",     "star_change_notify",
-                              "tov5StarsRateClosedNotif",      "event_come_to_foreground"};
-    for (const char* name : reserved) {
+    // Every event the game's code dispatches itself, whatever user data it carries.
+    const std::vector<std::string> own = {
+        "AsyncPreloadStartNotification", "AsyncPreloadCompleteNotification", "_tovGetFreeStartedKivBase",
+        "tovGetFreeClosedNotif",         "star_change_notify",               "tov5StarsRateClosedNotif",
+        "event_come_to_foreground",      "tovMoreGameEvent",                 "tovInterstitialStartedNotif",
+        "tovInterstitialClosedNotif",    "tovInterstitialFailNotif",         "tovAdsClick",
+        "tovFeedListShowNotif",          "tovFeedListHideNotif",             "tovAndroidPermissionNotif",
+    };
+    std::vector<std::string> names = own;
+    names.insert(names.end(), std::begin(KivEvents::NAMES), std::end(KivEvents::NAMES));
+    for (const std::string& name : names) {
         listen(name, Data::None);
-        javaResult(0, std::string(name) + ",1", 56);
-        EXPECT_TRUE(engine::Log::capturedContains(std::string("refused event name ") + name));
+        javaResult(0, name + ",1", 56);
+        EXPECT_TRUE(engine::Log::capturedContains("refused event name " + name)) << name;
+        EXPECT_TRUE(KivUtils::isReservedEventName(name)) << name;
     }
     EXPECT_TRUE(events.empty());
     // A name that only begins like one of them still works.
@@ -216,6 +229,14 @@ TEST_F(KivUtilsBridgeTest, NamedEventsCannotImpersonateTheLibrarysOwnEvents) {
     javaResult(0, "star_change_notify2,5", 56);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].text, "5");
+}
+
+TEST(KivEventsTable, NamesAreDistinctAndTheForegroundIsTheEnginesOwn) {
+    std::set<std::string> distinct(std::begin(KivEvents::NAMES), std::end(KivEvents::NAMES));
+    EXPECT_EQ(distinct.size(), static_cast<size_t>(KivEvents::COUNT));
+    EXPECT_STREQ(KivEvents::name(KivEvents::COME_TO_FOREGROUND), engine::Application::EVENT_COME_TO_FOREGROUND);
+    EXPECT_FALSE(KivEvents::isInternal(""));
+    EXPECT_FALSE(KivEvents::isInternal("tovmoregameevent"));
 }
 
 TEST_F(KivUtilsBridgeTest, PendingCallbackGetsEveryUnhandledResultUntilReplacedOrCleared) {
@@ -368,9 +389,16 @@ TEST_F(KivUtilsBridgeTest, StartRunsOnceAndFirstRunFlagsStepOverThreeLaunches) {
         EXPECT_NE(KivUtils::s_utilsTimer, nullptr);
         EXPECT_EQ(KivUtils::isFirstRunAfterInstall(), l.firstRunDuring);
         EXPECT_EQ(KivUtils::isInstallRun(), l.installRunDuring);
-        // A second start changes nothing.
+        // A second start in the same run changes nothing: the flags stay as the first left them.
+        KivUtilsTimer* timer = KivUtils::s_utilsTimer;
+        KivUtils::start();
+        EXPECT_EQ(KivUtils::s_utilsTimer, timer);
+        EXPECT_EQ(KivUtils::isFirstRunAfterInstall(), l.firstRunDuring);
+        EXPECT_EQ(KivUtils::isInstallRun(), l.installRunDuring);
+        // Nor does one that finds the install flag set again.
         engine::UserDefault::getInstance()->setBoolForKey("isFirstRunAfterInstall2", true);
         KivUtils::start();
+        EXPECT_TRUE(KivUtils::isInstallRun());
         engine::UserDefault::getInstance()->setBoolForKey("isFirstRunAfterInstall2", false);
         engine::UserDefault::getInstance()->flush();
     }

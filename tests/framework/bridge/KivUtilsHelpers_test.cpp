@@ -11,6 +11,7 @@
 #include "engine/base/Value.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
 
 using engine::Node;
@@ -267,6 +268,134 @@ TEST_F(KivUtilsHelpersTest, CopyAndDeleteFiles) {
     EXPECT_EQ(KivUtils::deleteFile(dst.c_str()), -1);
 }
 
+// A folder outside the writable folder, beside it, removed after the test.
+class KivUtilsOutsideTest : public KivUtilsHelpersTest {
+protected:
+    void SetUp() override {
+        KivUtilsHelpersTest::SetUp();
+        outside = enginetest::makeTempDir("kiv-outside-");
+        ASSERT_FALSE(outside.empty());
+        name = outside.substr(0, outside.size() - 1);
+        name = name.substr(name.rfind('/') + 1);
+        // The same folder, named from the writable folder.
+        viaWritable = writablePath() + "../" + name + "/";
+        searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
+    }
+    void TearDown() override {
+        engine::FileUtils::getInstance()->setSearchPaths(searchPaths);
+        enginetest::removeTree(outside);
+        KivUtilsHelpersTest::TearDown();
+    }
+    static bool exists(const std::string& path) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0;
+    }
+
+    std::string outside;
+    std::string name;  // of the outside folder, which stands beside the writable one
+    std::string viaWritable;
+    std::vector<std::string> searchPaths;
+};
+
+TEST_F(KivUtilsOutsideTest, WritableFolderPathNeverLeavesTheWritableFolder) {
+    const std::string up = "../" + name + "/";  // the outside folder, named from the writable one
+    const struct {
+        std::string sub;
+        const char* result;  // below the writable folder, or null when refused
+        std::string absent;  // a folder that must not have been made
+    } rows[] = {
+        {up + "escape", nullptr, outside + "escape"},
+        {"a/../" + up + "escape2", nullptr, writablePath() + "a"},
+        {"x/../y", "y/", writablePath() + "x"},
+        {"./p/./q/", "p/q/", ""},
+        {"/rooted", "rooted/", ""},
+        {"..", nullptr, ""},
+    };
+    for (const auto& row : rows) {
+        engine::Log::clearCaptured();
+        const std::string got = KivUtils::getWritableFolderPath(row.sub.c_str());
+        if (row.result) {
+            EXPECT_EQ(got, writablePath() + row.result) << row.sub;
+            EXPECT_TRUE(exists(got)) << row.sub;
+        } else {
+            EXPECT_EQ(got, "") << row.sub;
+            EXPECT_TRUE(engine::Log::capturedContains("refused folder outside the writable folder")) << row.sub;
+        }
+        if (!row.absent.empty()) {
+            EXPECT_FALSE(exists(row.absent)) << row.sub;
+        }
+    }
+    EXPECT_FALSE(exists(outside + "escape2"));
+}
+
+TEST_F(KivUtilsOutsideTest, CopyAndDeleteStayInTheWritableAndTemporaryFolders) {
+    const std::string temp = engine::FileUtils::getInstance()->getTemporaryPath();
+    const std::string assets = outside + "pack/";
+    ::mkdir(assets.c_str(), 0755);
+    writeFile(assets + "pic.png", "asset");
+    engine::FileUtils::getInstance()->addSearchPath(assets);
+    writeFile(writablePath() + "own.bin", "own");
+    writeFile(outside + "secret.txt", "secret");
+
+    const struct {
+        const char* name;
+        std::string from, to;
+        bool copied;
+        std::string result;  // where the copy lands
+    } copies[] = {
+        {"own file to the writable folder", writablePath() + "own.bin", writablePath() + "copy.bin", true,
+         writablePath() + "copy.bin"},
+        {"own file to the temporary folder", writablePath() + "own.bin", temp + "shot.jpg", true, temp + "shot.jpg"},
+        {"relative target in the writable folder", writablePath() + "own.bin", "rel.bin", true,
+         writablePath() + "rel.bin"},
+        {"asset by name", "pic.png", writablePath() + "pic.png", true, writablePath() + "pic.png"},
+        {"asset by full path", assets + "pic.png", writablePath() + "pic2.png", true, writablePath() + "pic2.png"},
+        {"target climbing out", writablePath() + "own.bin", viaWritable + "out.bin", false, outside + "out.bin"},
+        {"relative target climbing out", writablePath() + "own.bin", "../x.bin", false, writablePath() + "../x.bin"},
+        {"target elsewhere", writablePath() + "own.bin", outside + "out2.bin", false, outside + "out2.bin"},
+        {"source outside", outside + "secret.txt", writablePath() + "leak.txt", false, writablePath() + "leak.txt"},
+        {"source climbing out", viaWritable + "secret.txt", writablePath() + "leak2.txt", false,
+         writablePath() + "leak2.txt"},
+        {"asset name climbing out", "../secret.txt", writablePath() + "leak3.txt", false,
+         writablePath() + "leak3.txt"},
+    };
+    for (const auto& c : copies) {
+        EXPECT_EQ(KivUtils::copyFile(c.from.c_str(), c.to.c_str()), c.copied) << c.name;
+        EXPECT_EQ(exists(c.result), c.copied) << c.name;
+    }
+    EXPECT_EQ(readFile(writablePath() + "pic.png"), "asset");
+
+    writeFile(outside + "victim.txt", "v");
+    const struct {
+        const char* name;
+        std::string path;
+        int result;
+        std::string file;  // gone after a delete, still there after a refusal
+    } deletes[] = {
+        {"climbing out", viaWritable + "victim.txt", -1, outside + "victim.txt"},
+        {"elsewhere", outside + "victim.txt", -1, outside + "victim.txt"},
+        {"asset", assets + "pic.png", -1, assets + "pic.png"},
+        {"relative", "rel.bin", 0, writablePath() + "rel.bin"},
+        {"temporary", temp + "shot.jpg", 0, temp + "shot.jpg"},
+        {"own", writablePath() + "copy.bin", 0, writablePath() + "copy.bin"},
+    };
+    for (const auto& d : deletes) {
+        EXPECT_EQ(KivUtils::deleteFile(d.path.c_str()), d.result) << d.name;
+        EXPECT_EQ(exists(d.file), d.result != 0) << d.name;
+    }
+}
+
+TEST_F(KivUtilsOutsideTest, OnlyFoldersReallyInsideArePrivateStorage) {
+    writeFile(outside + "a.png", "1");
+    java.setAnswer(28, "b.png|");
+    std::vector<std::string> out;
+    // "<writable>../other" is not below the writable folder: the Java part answers.
+    const std::string folder = viaWritable.substr(0, viaWritable.size() - 1);
+    KivUtils::getFolderFiles(folder.c_str(), out, ".png", 0);
+    ASSERT_EQ(java.calls().size(), 1u);
+    EXPECT_EQ(out, std::vector<std::string>{folder + "/b.png"});
+}
+
 TEST_F(KivUtilsHelpersTest, FolderFilesOfPrivateStorageAreListedDirectly) {
     std::string dir = KivUtils::getWritableFolderPath("photos");
     dir.pop_back();  // callers pass folders without the trailing '/'
@@ -333,6 +462,50 @@ TEST_F(KivUtilsHelpersTest, RandomIntRanges) {
         EXPECT_GE(w, 0);
         EXPECT_LT(w, 6);
     }
+}
+
+// The next draws of the engine generator, which the game's picks use, and of rand().
+std::vector<int> draws() {
+    std::vector<int> out;
+    for (int i = 0; i < 8; ++i) out.push_back(engine::Random::randomInt(0, 1 << 30));
+    return out;
+}
+std::vector<int> randDraws() {
+    std::vector<int> out;
+    for (int i = 0; i < 8; ++i) out.push_back(rand());
+    return out;
+}
+
+TEST_F(KivUtilsHelpersTest, RandomizeSeedsTheEngineGeneratorDifferentlyEachTime) {
+    KivUtils::releaseRandomSeed();
+    engine::Random::seed(7);
+    const std::vector<int> seeded = draws();
+    engine::Random::seed(7);
+    KivUtils::randomize();
+    const std::vector<int> first = draws();
+    const std::vector<int> firstRand = randDraws();
+    EXPECT_NE(first, seeded);
+    // Two launches within one second (the clock stands still here) differ too.
+    KivUtils::randomize();
+    EXPECT_NE(draws(), first);
+    EXPECT_NE(randDraws(), firstRand);
+}
+
+TEST_F(KivUtilsHelpersTest, FixedSeedSurvivesRandomizeUntilReleased) {
+    KivUtils::fixRandomSeed(7);
+    EXPECT_TRUE(KivUtils::isRandomSeedFixed());
+    const std::vector<int> seeded = draws();
+    const std::vector<int> seededRand = randDraws();
+    KivUtils::fixRandomSeed(7);
+    KivUtils::randomize();
+    EXPECT_EQ(draws(), seeded);
+    EXPECT_EQ(randDraws(), seededRand);
+
+    KivUtils::releaseRandomSeed();
+    EXPECT_FALSE(KivUtils::isRandomSeedFixed());
+    engine::Random::seed(7);
+    KivUtils::randomize();
+    EXPECT_NE(draws(), seeded);
 }
 
 TEST_F(KivUtilsHelpersTest, CanClickThrottlesFromTheLastAcceptedCall) {

@@ -189,6 +189,28 @@ TEST_F(TovAudioControllerTest, NoRepetitionRandomFollowsTheSeededGenerator) {
     EXPECT_EQ(first, second);
 }
 
+TEST_F(TovAudioControllerTest, RandomPicksDifferFromLaunchToLaunchUnlessTheSeedIsFixed) {
+    // Each launch starts from the host's seed; the controller's first play randomizes.
+    auto launch = []() {
+        engine::Random::seed(1);
+        Controller controller;
+        std::vector<std::string> picks;
+        for (int i = 0; i < 30; ++i) {
+            controller.play("T:norep3");
+            const ConParam* record = controller.findConParam("T:norep3");
+            picks.push_back(record ? record->effectKey : "<no record>");
+        }
+        for (int i = 0; i < 10; ++i) picks.push_back(controller.getSoundFilePath("T:random", nullptr));
+        return picks;
+    };
+    const std::vector<std::string> fixedFirst = launch();
+    EXPECT_EQ(launch(), fixedFirst);
+
+    KivUtils::releaseRandomSeed();
+    const std::vector<std::string> first = launch();
+    EXPECT_NE(launch(), first);
+}
+
 TEST_F(TovAudioControllerTest, SplitKeepsEmptyPieces) {
     struct Case {
         const char* text;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "KivLayerJsonTestSupport.h"
 #include "NodesTestSupport.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
@@ -86,6 +88,12 @@ protected:
         return stepUntil([this] { return count("start") == count("complete") && preload->getTaskCount() == 0; });
     }
 
+    void writeText(const std::string& name, const std::string& text) {
+        const std::string path = writablePath() + name;
+        engine::FileUtils::getInstance()->createDirectory(path.substr(0, path.rfind('/')));
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+
     static engine::Texture2D* cached(const std::string& picture) {
         const std::string full = engine::FileUtils::getInstance()->fullPathForFilename(picture);
         return full.empty() ? nullptr : engine::TextureCache::getInstance()->getTextureForKey(full);
@@ -141,6 +149,57 @@ TEST_F(KivLayerJsonPreloadTest, LayoutScansFindExistingPicturesSkeletonsAndNeste
         EXPECT_EQ(info.layoutFiles, row.layouts) << row.file;
         EXPECT_EQ(request.chain.back(), KivLayerJson::readChainKey(row.file)) << row.file;
     }
+}
+
+TEST_F(KivLayerJsonPreloadTest, DeepLayoutsAreRefusedOnEveryThreadAndStillComplete) {
+    const std::function<std::string(int, const std::string&)> generations[] = {
+        [](int levels, const std::string& picture) {
+            return layouttest::nestedNewerLayout(levels, layouttest::newerPicture(picture));
+        },
+        [](int levels, const std::string& picture) { return layouttest::nestedOlderLayout(levels, picture); },
+    };
+    struct Row {
+        std::string file;
+        Strings textures;
+    };
+    std::vector<Row> rows;
+    int g = 0;
+    for (const auto& layout : generations) {
+        const int fits = layouttest::deepestAccepted([&layout](int levels) { return layout(levels, "pre/p2.png"); });
+        const std::string prefix = "deep/g" + std::to_string(g++);
+        rows.push_back({prefix + "_fits.json", {"pre/p2.png"}});
+        writeText(rows.back().file, layout(fits, "pre/p2.png"));
+        rows.push_back({prefix + "_over.json", {}});
+        writeText(rows.back().file, layout(fits + 1, "pre/p1.png"));
+        // A scan recursing over this would run out of a worker's stack.
+        rows.push_back({prefix + "_far.json", {}});
+        writeText(rows.back().file, layout(100000, "pre/p1.png"));
+    }
+
+    // The scan, here on the main thread.
+    for (const Row& row : rows) {
+        engine::Log::clearCaptured();
+        PreloadJsonResourceInfo info;
+        PreloadInfo request;
+        request.fileName = row.file;
+        info.preloadInfo = &request;
+        KivLayerJsonPreload::parseJson(&info);
+        EXPECT_EQ(info.textureFiles, row.textures) << row.file;
+        EXPECT_EQ(engine::Log::capturedContains(row.file + ": nested deeper than 256 levels, refused"),
+                  row.textures.empty())
+            << row.file;
+    }
+
+    // On the workers: every request is announced, called back and closed once.
+    for (size_t i = 0; i < rows.size(); ++i) preload->asyncPreload(rows[i].file.c_str(), &tokens[i], recorder());
+    ASSERT_TRUE(waitForPreloads());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(count("start", &tokens[i]), 1) << rows[i].file;
+        EXPECT_EQ(count("callback", &tokens[i]), 1) << rows[i].file;
+        EXPECT_EQ(count("complete", &tokens[i]), 1) << rows[i].file;
+    }
+    EXPECT_NE(cached("pre/p2.png"), nullptr);
+    EXPECT_EQ(cached("pre/p1.png"), nullptr);
 }
 
 TEST_F(KivLayerJsonPreloadTest, AtlasScanTakesPageNamesAfterEmptyLines) {

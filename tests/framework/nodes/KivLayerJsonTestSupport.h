@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "NodesTestSupport.h"
@@ -10,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/skeleton/Json.h"
 #include "framework/graphics/KivSkeletonDataCache.h"
 #include "framework/nodes/KivLayerJson.h"
 #include "framework/nodes/KivLayerJson2x.h"
@@ -24,6 +26,45 @@ inline std::string fixturesDir() { return std::string(PEMBERLO_SOURCE_DIR) + "/t
 inline std::string newerLayout(const std::string& children, const std::string& animation = "") {
     return std::string(R"({"Content": {"Content": {)") + (animation.empty() ? "" : animation + ",") +
            R"("ObjectData": {"Name": "root", "ctype": "GameLayerObjectData", "Children": [)" + children + "]}}}}";
+}
+
+// A newer layout whose root holds `levels` layers, each inside the one before, around the
+// item `innermost` (the text of one node object).
+inline std::string nestedNewerLayout(int levels, const std::string& innermost) {
+    std::string children;
+    for (int i = 0; i < levels; ++i)
+        children += R"({"ctype": "SingleNodeObjectData", "Name": "n)" + std::to_string(i) + R"(", "Children": [)";
+    children += innermost;
+    for (int i = 0; i < levels; ++i) children += "]}";
+    return newerLayout(children);
+}
+
+// A newer sprite item named "pic" showing `picture`.
+inline std::string newerPicture(const std::string& picture) {
+    return R"({"ctype": "SpriteObjectData", "Name": "pic", "FileData": {"Path": ")" + picture + R"("}})";
+}
+
+// An older layout likewise: `levels` panels in one another around a picture item named "pic".
+inline std::string nestedOlderLayout(int levels, const std::string& picture) {
+    std::string text = R"({"widgetTree": {"classname": "Panel", "options": {"name": "root"}, "children": [)";
+    for (int i = 0; i < levels; ++i) {
+        text += R"({"classname": "Panel", "options": {"name": "n)" + std::to_string(i) + R"("}, "children": [)";
+    }
+    text += R"({"classname": "ImageView", "options": {"name": "pic", "fileNameData": {"path": ")" + picture +
+            R"("}}})";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text + "]}}";
+}
+
+// The most levels of `layout(levels)` whose tree stays within the readers' nesting limit.
+inline int deepestAccepted(const std::function<std::string(int)>& layout) {
+    auto depth = [&layout](int levels) {
+        engine::skeleton::JsonPtr json(engine::skeleton::Json::parse(layout(levels)));
+        return KivLayerJson::getJsonDepth(json.get(), 1 << 20);
+    };
+    int levels = 0;
+    while (depth(levels + 1) <= KivLayerJson::MAX_JSON_DEPTH) ++levels;
+    return levels;
 }
 
 // Layout tests: the fixtures folder is on the search path after the writable

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,7 @@ std::vector<std::string> tableNames(const KivLayerJson* layout) {
 TEST_F(KivLayerJsonTest, FilesThatAreNoLayoutGiveNull) {
     writeText("empty.json", "");
     writeText("broken.json", "{\"Content\": {");
-    writeText("array.json", "[1, 2]");
-    writeText("nocontent.json", "{\"Name\": \"x\"}");
-    const char* const files[] = {"absent.json", "empty.json", "broken.json", "array.json", "nocontent.json"};
+    const char* const files[] = {"absent.json", "empty.json", "broken.json"};
     for (const char* file : files) {
         EXPECT_EQ(KivLayerJson::create(file), nullptr) << file;
         EXPECT_EQ(KivLayerJson2x::create(file), nullptr) << file;
@@ -51,6 +50,100 @@ TEST_F(KivLayerJsonTest, FilesThatAreNoLayoutGiveNull) {
     bool flag = true;
     EXPECT_EQ(KivLayerJson::readJsonFromFile("broken.json", flag), nullptr);
     EXPECT_FALSE(flag);
+}
+
+TEST_F(KivLayerJsonTest, ValidJsonWithoutContentIsAnEmptyNewerLayout) {
+    const char* const texts[] = {
+        "[1, 2]",
+        R"({"Name": "x"})",
+        R"({"Content": {}})",
+        R"({"Content": {"Content": 5}})",
+        R"({"Content": {"Content": {}}})",
+    };
+    int i = 0;
+    for (const char* text : texts) {
+        const std::string file = "plain" + std::to_string(i++) + ".json";
+        writeText(file, text);
+        KivLayerJson* newer = KivLayerJson2x::create(file.c_str());
+        for (KivLayerJson* layout : {KivLayerJson::create(file), newer}) {
+            ASSERT_NE(layout, nullptr) << text;
+            EXPECT_NE(dynamic_cast<KivLayerJson2x*>(layout), nullptr) << text;
+            EXPECT_TRUE(layout->getChildren().empty()) << text;
+            EXPECT_EQ(layout->getSubNodeCount(), 0) << text;
+            EXPECT_EQ(layout->getActionTimeline(), nullptr) << text;
+        }
+    }
+}
+
+TEST_F(KivLayerJsonTest, JsonDepthCountsLevelsOfItemsWithoutRecursion) {
+    const struct {
+        const char* text;
+        int limit;
+        int depth;
+    } rows[] = {
+        {"1", 256, 1},
+        {"{}", 256, 1},
+        {"[]", 256, 1},
+        {R"({"a": 1})", 256, 2},
+        {R"([[], [[]]])", 256, 3},
+        {R"({"a": [1, {"b": []}], "c": 2})", 256, 4},
+        // Counting stops one level past the limit.
+        {"[[[[[[[[]]]]]]]]", 3, 4},
+    };
+    for (const auto& row : rows) {
+        JsonPtr json(Json::parse(row.text));
+        ASSERT_TRUE(json) << row.text;
+        EXPECT_EQ(KivLayerJson::getJsonDepth(json.get(), row.limit), row.depth) << row.text;
+    }
+    EXPECT_EQ(KivLayerJson::getJsonDepth(nullptr), 0);
+    // Far deeper than any stack would take by recursion.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    JsonPtr json(Json::parse(deep));
+    ASSERT_TRUE(json);
+    EXPECT_EQ(KivLayerJson::getJsonDepth(json.get(), 1 << 20), 200000);
+}
+
+TEST_F(KivLayerJsonTest, NestingPastTheLimitIsRefusedWithALogLine) {
+    const std::function<std::string(int)> generations[] = {
+        [](int levels) { return layouttest::nestedNewerLayout(levels, layouttest::newerPicture("pics/red.png")); },
+        [](int levels) { return layouttest::nestedOlderLayout(levels, "pics/red.png"); },
+    };
+    for (const auto& layout : generations) {
+        const int fits = layouttest::deepestAccepted(layout);
+        ASSERT_GT(fits, 100);
+        engine::Log::clearCaptured();
+        KivLayerJson* read = loadText("fits.json", layout(fits));
+        ASSERT_NE(read, nullptr) << fits;
+        EXPECT_NE(read->getSubNode("pic"), nullptr);
+        EXPECT_FALSE(engine::Log::capturedContains("nested deeper than"));
+        // One level more, and far more (a reader recursing over it would run out of stack).
+        for (int levels : {fits + 1, 100000}) {
+            engine::Log::clearCaptured();
+            EXPECT_EQ(loadText("deep.json", layout(levels)), nullptr) << levels;
+            EXPECT_TRUE(engine::Log::capturedContains("deep.json: nested deeper than 256 levels, refused")) << levels;
+        }
+    }
+}
+
+TEST_F(KivLayerJsonTest, NestedLayoutsCountTowardsTheLimitOfTheOuterOne) {
+    const int half = layouttest::deepestAccepted([](int levels) {
+        return layouttest::nestedNewerLayout(levels, layouttest::newerPicture("pics/red.png"));
+    }) / 2 + 5;
+    writeText("inner.json", layouttest::nestedNewerLayout(half, layouttest::newerPicture("pics/red.png")));
+    KivLayerJson* alone = load("inner.json");
+    ASSERT_NE(alone, nullptr);
+    EXPECT_NE(alone->getSubNode("pic"), nullptr);
+
+    engine::Log::clearCaptured();
+    const std::string nested =
+        R"({"ctype": "ProjectNodeObjectData", "Name": "inner", "FileData": {"Path": "inner.json"}})";
+    KivLayerJson* outer = loadText("outer.json", layouttest::nestedNewerLayout(half, nested));
+    ASSERT_NE(outer, nullptr);
+    KivLayerJson* inner = outer->getSubLayerJson("inner");
+    ASSERT_NE(inner, nullptr);
+    // Each alone fits, together they do not: the nested one stays empty.
+    EXPECT_EQ(inner->getSubNode("pic"), nullptr);
+    EXPECT_TRUE(engine::Log::capturedContains("inner.json: nested deeper than 256 levels, refused"));
 }
 
 TEST_F(KivLayerJsonTest, RootKeyChoosesTheGeneration) {
