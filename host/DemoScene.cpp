@@ -14,11 +14,11 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
-#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 
 namespace host {
@@ -92,8 +92,12 @@ bool DemoScene::init() {
     schedule([this](float) { addTransient(Vec2(Random::randomReal(40.0f, getContentSize().width - 40.0f), 40), true); },
              0.5f, "demoSparks");
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        EventListenerCustom::create("event_come_to_foreground",
-                                    [](EventCustom*) { Log::print(LOG_INFO, "Host", "demo: back in the foreground"); }),
+        EventListenerCustom::create(Application::EVENT_COME_TO_FOREGROUND,
+                                    [this](EventCustom*) {
+                                        // Counted on screen, not logged: the monkey comes back hundreds of times.
+                                        ++_foregrounds;
+                                        updateStatus();
+                                    }),
         this);
     listenToTouches();
     listenToKeys();
@@ -265,8 +269,8 @@ void DemoScene::listenToTouches() {
 void DemoScene::updateStatus() {
     if (!_status) return;
     char text[160];
-    std::snprintf(text, sizeof text, "taps %d  drags %d  gestures %d  back %d  menu %d", _taps, _drags, _gestures,
-                  _backKeys, _menuKeys);
+    std::snprintf(text, sizeof text, "taps %d  drags %d  gestures %d  back %d  menu %d  foreground %d", _taps, _drags,
+                  _gestures, _backKeys, _menuKeys, _foregrounds);
     _status->setString(text);
 }
 

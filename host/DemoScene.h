@@ -34,6 +34,8 @@ public:
     int gestures() const { return _gestures; }
     int backKeys() const { return _backKeys; }
     int menuKeys() const { return _menuKeys; }
+    // Times the app came back to the foreground.
+    int foregrounds() const { return _foregrounds; }
 
     static constexpr int MAX_TRANSIENTS = 40;
 
@@ -56,7 +58,7 @@ private:
     engine::LayerColor* _big = nullptr;
     engine::Label* _status = nullptr;
     int _transients = 0;
-    int _taps = 0, _drags = 0, _gestures = 0, _backKeys = 0, _menuKeys = 0;
+    int _taps = 0, _drags = 0, _gestures = 0, _backKeys = 0, _menuKeys = 0, _foregrounds = 0;
 
     // The two-finger gesture on the big box.
     std::map<int, engine::Vec2> _fingers;  // touch id -> location

@@ -68,7 +68,8 @@ Host::Host(const HostOptions& options) : _options(options) {}
 
 Host::~Host() { stop(); }
 
-bool Host::start(std::string& error) {
+bool Host::start(std::string& error, int& status) {
+    status = 1;
     engine::FileUtils* fu = engine::FileUtils::getInstance();
     std::string assets = _options.assetsDir.empty() ? defaultAssetsDir() : _options.assetsDir;
     if (!fs::is_directory(assets)) {
@@ -100,12 +101,26 @@ bool Host::start(std::string& error) {
                                engine::GLContext::lastCreateError().c_str());
         }
     } else {
-        _context = engine::GLContext::createWindow("Pemberlo", _options.width, _options.height, attrs);
-        if (!_context) {
-            error = "no window: " + engine::GLContext::lastCreateError() + " (try --headless)";
+        // The default size shrinks, keeping its aspect, to fit a smaller display; --size is taken as it is.
+        using Fit = engine::GLContextSDL::Fit;
+        std::unique_ptr<engine::GLContextSDL> window = engine::GLContextSDL::create(
+            "Pemberlo", _options.width, _options.height, attrs, _options.sizeGiven ? Fit::Exact : Fit::ShrinkToDisplay);
+        if (!window) {
+            if (engine::GLContextSDL::noDisplay()) {
+                error = engine::GLContext::lastCreateError() + "; --headless runs without one";
+                status = HostOptions::NO_DISPLAY_STATUS;
+            } else {
+                error = "no window: " + engine::GLContext::lastCreateError() + " (try --headless)";
+            }
             return false;
         }
-        static_cast<engine::GLContextSDL*>(_context.get())->setSwapInterval(1);
+        window->setSwapInterval(1);
+        if (!_options.sizeGiven &&
+            (window->getFrameWidth() != _options.width || window->getFrameHeight() != _options.height)) {
+            engine::Log::print(engine::LOG_INFO, kTag, "window %dx%d to fit the display (--size WxH picks a size)",
+                               window->getFrameWidth(), window->getFrameHeight());
+        }
+        _context = std::move(window);
     }
 
     Director* d = Director::getInstance();
@@ -214,12 +229,13 @@ void Host::stop() {
 
 int Host::run() {
     std::string error;
-    if (!start(error)) {
+    int status = 1;
+    if (!start(error, status)) {
         std::fprintf(stderr, "pemberlo: %s\n", error.c_str());
         stop();
-        return 1;
+        return status;
     }
-    int status = loop();
+    status = loop();
     stop();
     return status;
 }

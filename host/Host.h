@@ -32,7 +32,8 @@ public:
     int run();
 
 private:
-    bool start(std::string& error);
+    // False with the reason in `error` and the exit status in `status`.
+    bool start(std::string& error, int& status);
     int loop();
     void stop();
 

@@ -39,6 +39,7 @@ HostOptions::HostOptions()
       hangSeconds(20.0),
       width(1363),
       height(768),
+      sizeGiven(false),
       help(false) {}
 
 const char* HostOptions::usage() {
@@ -57,9 +58,12 @@ const char* HostOptions::usage() {
            "  --scene N        the game scene to start in (GAME_NUMBER)\n"
            "  --frame-limit S  monkey: a frame slower than S seconds fails the run (default 1)\n"
            "  --hang-limit S   a frame running longer than S seconds ends the process (default 20)\n"
-           "  --size WxH       frame size in pixels (default 1363x768)\n"
+           "  --size WxH       frame size in pixels, taken as it is (default 1363x768; a window\n"
+           "                   shrinks, keeping that shape, to fit a smaller display)\n"
            "Window keys: Escape = back, F1 = menu, F2 = background/foreground;\n"
-           "mouse = one finger, Ctrl or Shift + mouse = two fingers mirrored about the centre.\n";
+           "mouse = one finger, Ctrl or Shift + mouse = two fingers mirrored about the centre.\n"
+           "Exit status: 0 done, 1 error or a failed script step, 2 a slow monkey frame,\n"
+           "3 no display can show a window.\n";
 }
 
 bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std::string& error) {
@@ -123,6 +127,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
             }
             out.width = static_cast<int>(w);
             out.height = static_cast<int>(h);
+            out.sizeGiven = true;
         } else {
             error = "unknown argument '" + arg + "'";
             return false;

@@ -18,11 +18,15 @@ struct HostOptions {
     double frameLimitSeconds;  // monkey: a slower frame fails the run
     double hangSeconds;        // any frame running longer ends the process
     int width, height;         // frame size in pixels
+    bool sizeGiven;            // --size: the window takes exactly that size (else it may shrink to fit)
     bool help;
 
     // False with the reason in `error`.
     static bool parse(int argc, const char* const* argv, HostOptions& out, std::string& error);
     static const char* usage();
+
+    // The exit status when a window was asked for and no display can show one.
+    static constexpr int NO_DISPLAY_STATUS = 3;
 };
 
 }  // namespace host

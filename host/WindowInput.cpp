@@ -17,12 +17,16 @@ WindowInput::WindowInput(engine::GLContextSDL* context, HostGLView* view) : _con
 
 bool WindowInput::ended() { return _quit || EngineInput::ended(); }
 
+engine::Vec2 WindowInput::windowToView(int x, int y, int windowW, int windowH, int frameW, int frameH) {
+    float sx = windowW > 0 ? static_cast<float>(frameW) / windowW : 1.0f;
+    float sy = windowH > 0 ? static_cast<float>(frameH) / windowH : 1.0f;
+    return engine::Vec2(x * sx, y * sy);
+}
+
 engine::Vec2 WindowInput::toView(int x, int y) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(_context->getWindow(), &ww, &wh);
-    float sx = ww > 0 ? static_cast<float>(_context->getFrameWidth()) / ww : 1.0f;
-    float sy = wh > 0 ? static_cast<float>(_context->getFrameHeight()) / wh : 1.0f;
-    return engine::Vec2(x * sx, y * sy);
+    return windowToView(x, y, ww, wh, _context->getFrameWidth(), _context->getFrameHeight());
 }
 
 void WindowInput::fingers(TouchPhase phase, const engine::Vec2& p) {

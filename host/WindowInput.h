@@ -24,12 +24,16 @@ public:
     bool ended() override;
     bool quitRequested() const { return _quit; }
 
+    // A mouse point in window coordinates to view pixels, for a window of
+    // `windowW` x `windowH` whose drawable is `frameW` x `frameH` pixels (larger
+    // on high-density screens).
+    static engine::Vec2 windowToView(int x, int y, int windowW, int windowH, int frameW, int frameH);
+
 protected:
     void runOneFrame() override;
 
 private:
     void handle(const SDL_Event& e);
-    // Window coordinates to view pixels (the drawable may be larger on high-density screens).
     engine::Vec2 toView(int x, int y) const;
     void fingers(TouchPhase phase, const engine::Vec2& viewPoint);
     void keyEvent(int code, bool pressed);

@@ -82,7 +82,7 @@ void AudioEngine::openSink(SinkKind kind) {
             _sink = std::move(sdl);
             return;
         }
-        Log::print(LOG_WARN, kTag, "no audio device; sound runs silent");
+        Log::print(LOG_WARN, kTag, "no sound device (%s): sound is silent", sdl->lastError().c_str());
     }
     auto silent = std::make_unique<SilentAudioSink>();
     silent->open(this);
@@ -261,7 +261,7 @@ void AudioEngine::preload(const std::string& path, std::function<void(bool)> cal
         deliver(false);
         return;
     }
-    _cache->preload(full, [this, path, deliver](bool ok) {
+    _cache->preload(full, [path, deliver](bool ok) {
         if (!ok) Log::print(LOG_ERROR, kTag, "cannot preload %s: not a playable MP3", path.c_str());
         deliver(ok);
     });

@@ -1,18 +1,76 @@
 #include "engine/audio/SdlAudioSink.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
 
 #include "engine/audio/AudioMixer.h"
-#include "engine/base/Log.h"
 
 namespace engine {
+
+namespace {
+
+// ALSA writes its own lines to standard error when a device is missing (eight
+// for one failed open). Its error hook is set through the library SDL loads;
+// the hook keeps the last line for the one line the engine logs. Nothing
+// happens without ALSA.
+std::mutex s_alsaMutex;
+std::string s_alsaLast;
+
+void keepAlsaError(const char*, int, const char*, int, const char* fmt, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    std::lock_guard<std::mutex> lock(s_alsaMutex);
+    s_alsaLast = text;
+}
+
+void quietAlsa() {
+    static const bool done = [] {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        // Kept open for the process: SDL opens the same library and the hook lives in it.
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return false;
+        auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"));
+        if (set) set(&keepAlsaError);
+        return set != nullptr;
+    }();
+    (void)done;
+}
+
+std::string takeAlsaError() {
+    std::lock_guard<std::mutex> lock(s_alsaMutex);
+    std::string e;
+    e.swap(s_alsaLast);
+    return e;
+}
+
+// SDL's error text, or "" when it is not readable text (some failed opens leave it so).
+std::string readableError() {
+    std::string e = SDL_GetError();
+    for (unsigned char c : e) {
+        if (c < 0x20 || c == 0x7f || c >= 0x80) return "";
+    }
+    return e;
+}
+
+}  // namespace
 
 SdlAudioSink::~SdlAudioSink() { close(); }
 
 bool SdlAudioSink::open(Source* source) {
     close();
+    _error.clear();
+    quietAlsa();
+    takeAlsaError();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::print(LOG_ERROR, "AudioEngine", "SDL audio unavailable: %s", SDL_GetError());
+        _error = "SDL audio: " + readableError();
         return false;
     }
     _subsystemStarted = true;
@@ -29,7 +87,10 @@ bool SdlAudioSink::open(Source* source) {
     // No allowed changes: SDL converts to whatever the device wants.
     _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (_device == 0) {
-        Log::print(LOG_ERROR, "AudioEngine", "cannot open an SDL audio device: %s", SDL_GetError());
+        const char* driver = SDL_GetCurrentAudioDriver();
+        std::string why = takeAlsaError();
+        if (why.empty()) why = readableError();
+        _error = std::string("SDL '") + (driver ? driver : "?") + "' audio" + (why.empty() ? "" : ": " + why);
         close();
         return false;
     }

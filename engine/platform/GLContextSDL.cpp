@@ -2,9 +2,47 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/base/Log.h"
 
 namespace engine {
+
+namespace {
+
+bool s_noDisplay = false;
+
+// SDL drivers that show nothing on a screen.
+bool drawsOffScreen(const char* driver) {
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "evdev") == 0;
+}
+
+bool driverAskedFor(const char* driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return driver && asked && SDL_strcasecmp(asked, driver) == 0;
+}
+
+std::string displayName() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    if (w && *w) return std::string("WAYLAND_DISPLAY=") + w;
+    if (x && *x) return std::string("DISPLAY=") + x;
+    return "no DISPLAY";
+}
+
+// Without a runtime folder no Wayland display can be reached, and trying prints
+// a line of its own: SDL then tries only X11 and the console.
+void skipUnreachableWayland() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((runtime && *runtime) || (wayland && wayland[0] == '/') || std::getenv("SDL_VIDEODRIVER")) return;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+}
+
+}  // namespace
 
 std::unique_ptr<GLContext> GLContext::createWindow(const std::string& title, int width, int height,
                                                    const GLContextAttrs& attrs) {
@@ -12,23 +50,55 @@ std::unique_ptr<GLContext> GLContext::createWindow(const std::string& title, int
 }
 
 std::unique_ptr<GLContextSDL> GLContextSDL::create(const std::string& title, int width, int height,
-                                                   const GLContextAttrs& attrs) {
+                                                   const GLContextAttrs& attrs, Fit fit) {
+    s_noDisplay = false;
     std::unique_ptr<GLContextSDL> ctx(new GLContextSDL());
-    if (!ctx->init(title, width, height, attrs)) return nullptr;
+    if (!ctx->init(title, width, height, attrs, fit)) return nullptr;
     return ctx;
 }
 
-bool GLContextSDL::init(const std::string& title, int width, int height, const GLContextAttrs& attrs) {
+bool GLContextSDL::noDisplay() { return s_noDisplay; }
+
+void GLContextSDL::fitInside(int& width, int& height, int availableWidth, int availableHeight) {
+    if (width <= 0 || height <= 0 || (width <= availableWidth && height <= availableHeight)) return;
+    const long long w = width, h = height, aw = std::max(0, availableWidth), ah = std::max(0, availableHeight);
+    // In whole pixels, rounded down, so the fitted size never passes the area.
+    if (w * ah <= h * aw) {
+        width = static_cast<int>(w * ah / h);
+        height = static_cast<int>(ah);
+    } else {
+        width = static_cast<int>(aw);
+        height = static_cast<int>(h * aw / w);
+    }
+    width = std::max(1, width);
+    height = std::max(1, height);
+}
+
+bool GLContextSDL::init(const std::string& title, int width, int height, const GLContextAttrs& attrs, Fit fit) {
     if (width <= 0 || height <= 0) {
         setCreateError("frame size must be positive");
         return false;
     }
     _attrs = attrs;
+    skipUnreachableWayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        setCreateError(std::string("SDL video: ") + SDL_GetError());
+        s_noDisplay = true;
+        setCreateError("no window can be shown (" + displayName() + "): SDL video: " + SDL_GetError());
         return false;
     }
     _videoInitialised = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (drawsOffScreen(driver) && !driverAskedFor(driver)) {
+        s_noDisplay = true;
+        setCreateError("no window can be shown: nothing answers on " + displayName() + " (SDL fell back to its '" +
+                       (driver ? driver : "?") + "' video driver)");
+        return false;
+    }
+    int asked = width, askedHeight = height;
+    SDL_Rect usable;
+    if (fit == Fit::ShrinkToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        fitInside(width, height, usable.w, usable.h);
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -40,12 +110,15 @@ bool GLContextSDL::init(const std::string& title, int width, int height, const G
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
+    // Shown before the last fit: the size of the window's frame (title bar, borders) is known only then.
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!_window) {
         setCreateError(std::string("SDL window: ") + SDL_GetError());
         return false;
     }
+    SDL_ShowWindow(_window);
+    if (fit == Fit::ShrinkToDisplay) shrinkToDisplay(asked, askedHeight);
     _context = SDL_GL_CreateContext(_window);
     if (!_context) {
         setCreateError(std::string("SDL GL context: ") + SDL_GetError());
@@ -57,6 +130,21 @@ bool GLContextSDL::init(const std::string& title, int width, int height, const G
     }
     refreshFrameSize();
     return true;
+}
+
+void GLContextSDL::shrinkToDisplay(int width, int height) {
+    int display = std::max(0, SDL_GetWindowDisplayIndex(_window));
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    fitInside(width, height, usable.w - left - right, usable.h - top - bottom);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    if (w == width && h == height) return;
+    SDL_SetWindowSize(_window, width, height);
+    SDL_SetWindowPosition(_window, usable.x + left + (usable.w - left - right - width) / 2,
+                          usable.y + top + (usable.h - top - bottom - height) / 2);
 }
 
 GLContextSDL::~GLContextSDL() {

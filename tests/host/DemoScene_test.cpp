@@ -4,6 +4,7 @@
 
 #include "EngineTest.h"
 #include "engine/2d/LayerColor.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "host/EngineInput.h"
 #include "host/Gestures.h"
@@ -84,6 +85,18 @@ TEST_F(DemoSceneTest, TheMenuKeyAddsABoxThatRemovesItselfAndTheirNumberIsCapped)
 
     for (int i = 0; i < host::DemoScene::MAX_TRANSIENTS + 10; ++i) input.key(EventKeyboard::KeyCode::KEY_MENU);
     EXPECT_EQ(demo->transientCount(), host::DemoScene::MAX_TRANSIENTS);
+}
+
+TEST_F(DemoSceneTest, ComingBackToTheForegroundIsCountedWithoutALogLine) {
+    engine::Log::clearCaptured();
+    for (int i = 0; i < 3; ++i) {
+        input.enterBackground();
+        stepFrames(2);
+        input.enterForeground();
+        stepFrames(1);
+    }
+    EXPECT_EQ(demo->foregrounds(), 3);
+    EXPECT_FALSE(engine::Log::capturedContains("foreground")) << "the monkey comes back hundreds of times a run";
 }
 
 }  // namespace

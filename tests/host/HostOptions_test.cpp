@@ -33,8 +33,10 @@ TEST(HostOptions, ReadsEveryFlag) {
     EXPECT_DOUBLE_EQ(o.hangSeconds, 5);
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 360);
+    EXPECT_TRUE(o.sizeGiven) << "a size given is taken as it is";
 
     ASSERT_TRUE(parse({}, o, error));
+    EXPECT_FALSE(o.sizeGiven) << "the default size may shrink to fit the display";
     EXPECT_FALSE(o.headless);
     EXPECT_EQ(o.seed, 1u);
     EXPECT_EQ(o.width, 1363);

@@ -1,6 +1,7 @@
 // The pemberlo program itself, headless: scripts, screenshots and the monkey.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,8 +23,8 @@ protected:
     }
     void TearDown() override { enginetest::removeTree(dir); }
 
-    int run(const std::string& args, std::string& output) {
-        std::string cmd = "ENGINE_LOG_QUIET=1 '" + kPemberlo + "' --headless --size 320x180 --writable '" + dir +
+    int run(const std::string& args, std::string& output, const std::string& env = "ENGINE_LOG_QUIET=1") {
+        std::string cmd = env + " '" + kPemberlo + "' --headless --size 320x180 --writable '" + dir +
                           "writable' " + args + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return -1;
@@ -71,6 +72,15 @@ TEST_F(PemberloTest, TheMonkeyPlaysItsEventsAndReportsThem) {
     std::string out;
     ASSERT_EQ(run("--monkey 150 --seed 5 --frame-limit 30", out), 0) << out;
     EXPECT_NE(out.find("monkey: seed 5, 150 of 150 events"), std::string::npos) << out;
+}
+
+TEST_F(PemberloTest, TheMonkeyLogsNoLinePerEventOnlyItsSummary) {
+    std::string out;
+    // Seed 7 sends the app to the background and back several times in 500 events.
+    ASSERT_EQ(run("--monkey 500 --seed 7 --frame-limit 30", out, "ENGINE_LOG_QUIET=0"), 0) << out;
+    EXPECT_NE(out.find(" background"), std::string::npos) << "the summary counts the background events: " << out;
+    EXPECT_EQ(out.find("foreground"), std::string::npos) << out;
+    EXPECT_LE(std::count(out.begin(), out.end(), '\n'), 4) << out;
 }
 
 TEST_F(PemberloTest, BadArgumentsShowTheUsage) {
