@@ -68,6 +68,15 @@ Host::Host(const HostOptions& options) : _options(options) {}
 
 Host::~Host() { stop(); }
 
+void Host::seedRandom(const HostOptions& options) {
+    if (options.seedGiven || options.monkeyEvents > 0) {
+        engine::Random::fixSeed(options.seed);
+    } else {
+        engine::Random::releaseSeed();
+        engine::Random::seed(options.seed);
+    }
+}
+
 bool Host::start(std::string& error, int& status) {
     status = 1;
     engine::FileUtils* fu = engine::FileUtils::getInstance();
@@ -78,7 +87,7 @@ bool Host::start(std::string& error, int& status) {
     }
     fu->setDefaultResourceRootPath(assets);
     if (!_options.writableDir.empty()) fu->setWritablePath(_options.writableDir);
-    engine::Random::seed(_options.seed);
+    seedRandom(_options);
 
     LaunchOptions launch;
     launch.sceneNumber = _options.sceneNumber;

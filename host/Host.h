@@ -23,6 +23,10 @@ class HostGLView;
 // fixed 1/60 s steps headless, optionally driven by a script or the monkey.
 class Host {
 public:
+    // With --seed or a monkey run the engine's random numbers are fixed to the
+    // seed (the game's own randomize keeps them); otherwise each launch differs.
+    static void seedRandom(const HostOptions& options);
+
     explicit Host(const HostOptions& options);
     ~Host();
     Host(const Host&) = delete;

@@ -33,6 +33,7 @@ HostOptions::HostOptions()
     : headless(false),
       monkeyEvents(0),
       seed(1),
+      seedGiven(false),
       frames(0),
       sceneNumber(0),
       frameLimitSeconds(1.0),
@@ -52,7 +53,7 @@ const char* HostOptions::usage() {
            "  --script FILE    plays an input script (wait, tap, drag, pinch, key, background,\n"
            "                   screenshot, expect-scene), then exits; non-zero when a step fails\n"
            "  --monkey EVENTS  plays EVENTS seeded random events, then exits; non-zero on a slow frame\n"
-           "  --seed N         seed of the monkey and of the engine's random generator (default 1)\n"
+           "  --seed N         seed of the monkey and of the engine's random generator, fixed for the run (default 1)\n"
            "  --screenshots DIR  where screenshot steps write (default ./screenshots)\n"
            "  --frames N       stops after N frames (headless default without a script: 600)\n"
            "  --scene N        the game scene to start in (GAME_NUMBER)\n"
@@ -104,6 +105,7 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
             if (!value(v)) return false;
             if (!toInt(v, 0, 4294967295L, n)) return fail("--seed needs a number 0..4294967295, not '" + v + "'");
             out.seed = static_cast<unsigned>(n);
+            out.seedGiven = true;
         } else if (arg == "--frames") {
             if (!value(v)) return false;
             if (!toInt(v, 1, 100000000, n)) return fail("--frames needs a number above 0, not '" + v + "'");

@@ -13,6 +13,7 @@ struct HostOptions {
     std::string screenshotDir;  // "" = "screenshots" in the current folder
     int monkeyEvents;           // 0 = no monkey run
     unsigned seed;
+    bool seedGiven;             // --seed (or a monkey run): the engine's random numbers replay
     int frames;                // 0 = no limit (headless without a script: 600)
     int sceneNumber;           // 0 = not given
     double frameLimitSeconds;  // monkey: a slower frame fails the run

@@ -1,9 +1,40 @@
 #include "engine/base/Random.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
 namespace engine {
+
+namespace {
+std::atomic<bool> s_seedFixed{false};
+}  // namespace
+
+void Random::seedFromEntropy() {
+    if (s_seedFixed) return;
+    unsigned int entropy = 0;
+    try {
+        std::random_device device;
+        entropy = device();
+    } catch (...) {
+        // No entropy source: the clock alone.
+    }
+    // The clock too: two launches in one second still differ.
+    const uint64_t nanos =
+        static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    seed(entropy ^ static_cast<unsigned int>(nanos) ^ static_cast<unsigned int>(nanos >> 32));
+}
+
+void Random::fixSeed(unsigned int s) {
+    seed(s);
+    s_seedFixed = true;
+}
+
+void Random::releaseSeed() { s_seedFixed = false; }
+
+bool Random::isSeedFixed() { return s_seedFixed; }
 
 std::mt19937& Random::engine() {
     static std::mt19937 gen(5489u);

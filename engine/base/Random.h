@@ -8,6 +8,14 @@ class Random {
 public:
     // Seeds both the engine generator and the process rand().
     static void seed(unsigned int s);
+    // Seeds from the system's entropy and the clock (every launch differs),
+    // unless a fixed seed is in force.
+    static void seedFromEntropy();
+    // Seeds as seed() and keeps that seed through later seedFromEntropy() calls
+    // (a host or test run that must replay); releaseSeed() ends it.
+    static void fixSeed(unsigned int s);
+    static void releaseSeed();
+    static bool isSeedFixed();
     static std::mt19937& engine();
 
     // Uniform integer in the closed range [min, max] (arguments may come in either order).

@@ -3,14 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <random>
 
 #include "engine/2d/Node.h"
 #include "engine/2d/ParticleSystem.h"
@@ -84,9 +82,6 @@ std::string readablePathOf(const char* path) {
     }
     return std::string();
 }
-
-// Set by fixRandomSeed: randomize() then keeps the seed.
-bool g_randomSeedFixed = false;
 
 }  // namespace
 
@@ -402,28 +397,7 @@ std::string KivUtils::getSystemYMDHMS() {
     return buf;
 }
 
-void KivUtils::randomize() {
-    if (g_randomSeedFixed) return;
-    // Entropy and the clock: two launches, even within one second, differ.
-    unsigned int entropy = 0;
-    try {
-        std::random_device device;
-        entropy = device();
-    } catch (...) {
-        // No entropy source: the clock alone.
-    }
-    const uint64_t nanos = static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
-    engine::Random::seed(entropy ^ static_cast<unsigned int>(nanos) ^ static_cast<unsigned int>(nanos >> 32));
-}
-
-void KivUtils::fixRandomSeed(unsigned int seed) {
-    engine::Random::seed(seed);
-    g_randomSeedFixed = true;
-}
-
-void KivUtils::releaseRandomSeed() { g_randomSeedFixed = false; }
-
-bool KivUtils::isRandomSeedFixed() { return g_randomSeedFixed; }
+void KivUtils::randomize() { engine::Random::seedFromEntropy(); }
 
 int KivUtils::randomInt(int n) {
     if (n == 0) return 0;

@@ -217,13 +217,8 @@ public:
     // Local date and time "%Y%m%d%H%M%S".
     static std::string getSystemYMDHMS();
     // Seeds the engine's generator and rand() (engine::Random) from entropy and the clock,
-    // unless fixRandomSeed asked for a fixed seed.
+    // unless the host or a test fixed the seed (engine::Random::fixSeed).
     static void randomize();
-    // Seeds as engine::Random::seed and keeps that seed through later randomize() calls
-    // (the host's fixed seed for tests); releaseRandomSeed lets randomize() seed again.
-    static void fixRandomSeed(unsigned int seed);
-    static void releaseRandomSeed();
-    static bool isRandomSeedFixed();
     // rand() % n; 0 when n is 0.
     static int randomInt(int n);
 

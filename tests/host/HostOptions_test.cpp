@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "engine/base/Random.h"
+#include "host/Host.h"
 
 namespace {
 
@@ -26,6 +30,7 @@ TEST(HostOptions, ReadsEveryFlag) {
     EXPECT_EQ(o.writableDir, "W");
     EXPECT_EQ(o.monkeyEvents, 3000);
     EXPECT_EQ(o.seed, 42u);
+    EXPECT_TRUE(o.seedGiven);
     EXPECT_EQ(o.screenshotDir, "S");
     EXPECT_EQ(o.frames, 90);
     EXPECT_EQ(o.sceneNumber, 14);
@@ -39,6 +44,7 @@ TEST(HostOptions, ReadsEveryFlag) {
     EXPECT_FALSE(o.sizeGiven) << "the default size may shrink to fit the display";
     EXPECT_FALSE(o.headless);
     EXPECT_EQ(o.seed, 1u);
+    EXPECT_FALSE(o.seedGiven);
     EXPECT_EQ(o.width, 1363);
     EXPECT_EQ(o.height, 768);
 }
@@ -68,3 +74,32 @@ TEST(HostOptions, BadArgumentsAreNamed) {
 }
 
 }  // namespace
+
+TEST(HostSeed, AGivenSeedOrAMonkeyRunReplaysThroughTheGamesRandomize) {
+    auto draws = [] {
+        std::vector<int> out;
+        for (int i = 0; i < 6; ++i) out.push_back(engine::Random::randomInt(0, 1 << 30));
+        return out;
+    };
+    struct Row {
+        const char* name;
+        std::vector<const char*> args;
+        bool replays;
+    };
+    const Row rows[] = {
+        {"--seed", {"--seed", "5"}, true},
+        {"monkey with its default seed", {"--monkey", "10"}, true},
+        {"neither", {}, false},
+    };
+    for (const auto& r : rows) {
+        HostOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(r.args, o, error)) << error;
+        host::Host::seedRandom(o);
+        const std::vector<int> first = draws();
+        host::Host::seedRandom(o);
+        engine::Random::seedFromEntropy();  // what the game's launch does
+        EXPECT_EQ(draws() == first, r.replays) << r.name;
+    }
+    engine::Random::releaseSeed();
+}

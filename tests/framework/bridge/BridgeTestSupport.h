@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/base/Random.h"
 #include "EngineTest.h"
 #include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
@@ -29,7 +30,7 @@ inline void resetKivUtils() {
     KivUtils::s_bgMusicEffectId = -1;
     KivUtils::s_bgMusicIsPlaying = false;
     KivUtils::s_bgMusicVolume = 1.0f;
-    KivUtils::releaseRandomSeed();
+    engine::Random::releaseSeed();
 }
 
 // A fresh engine with the recording Java part installed and KivUtils reset.
@@ -39,7 +40,7 @@ protected:
         EngineTest::SetUp();
         resetKivUtils();
         // As a test run of the host asks: randomize() keeps the seed.
-        KivUtils::fixRandomSeed(1);
+        engine::Random::fixSeed(1);
         host::JavaPart::install(&java);
         KivUtils::registerNativeCallback();
     }

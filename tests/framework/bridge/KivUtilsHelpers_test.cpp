@@ -477,7 +477,7 @@ std::vector<int> randDraws() {
 }
 
 TEST_F(KivUtilsHelpersTest, RandomizeSeedsTheEngineGeneratorDifferentlyEachTime) {
-    KivUtils::releaseRandomSeed();
+    engine::Random::releaseSeed();
     engine::Random::seed(7);
     const std::vector<int> seeded = draws();
     engine::Random::seed(7);
@@ -492,17 +492,17 @@ TEST_F(KivUtilsHelpersTest, RandomizeSeedsTheEngineGeneratorDifferentlyEachTime)
 }
 
 TEST_F(KivUtilsHelpersTest, FixedSeedSurvivesRandomizeUntilReleased) {
-    KivUtils::fixRandomSeed(7);
-    EXPECT_TRUE(KivUtils::isRandomSeedFixed());
+    engine::Random::fixSeed(7);
+    EXPECT_TRUE(engine::Random::isSeedFixed());
     const std::vector<int> seeded = draws();
     const std::vector<int> seededRand = randDraws();
-    KivUtils::fixRandomSeed(7);
+    engine::Random::fixSeed(7);
     KivUtils::randomize();
     EXPECT_EQ(draws(), seeded);
     EXPECT_EQ(randDraws(), seededRand);
 
-    KivUtils::releaseRandomSeed();
-    EXPECT_FALSE(KivUtils::isRandomSeedFixed());
+    engine::Random::releaseSeed();
+    EXPECT_FALSE(engine::Random::isSeedFixed());
     engine::Random::seed(7);
     KivUtils::randomize();
     EXPECT_NE(draws(), seeded);

@@ -206,7 +206,7 @@ TEST_F(TovAudioControllerTest, RandomPicksDifferFromLaunchToLaunchUnlessTheSeedI
     const std::vector<std::string> fixedFirst = launch();
     EXPECT_EQ(launch(), fixedFirst);
 
-    KivUtils::releaseRandomSeed();
+    engine::Random::releaseSeed();
     const std::vector<std::string> first = launch();
     EXPECT_NE(launch(), first);
 }
