@@ -199,6 +199,7 @@ public:
     void setOnTouchAble(const KivTouchBoolCallback& callback);
     // Click-able follows whether a click or double-click callback is set.
     void setOnClick(const KivTouchCallback& callback);
+    const KivTouchCallback& getOnClick() const { return _onClick; }
     void setOnDoubleClick(const KivTouchCallback& callback);
     // Move-able follows whether a moving, will-move or move-ended callback is set.
     void setOnWillMoveTo(const KivTouchBoolCallback& callback);
