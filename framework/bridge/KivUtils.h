@@ -20,13 +20,12 @@ class ParticleSystem;
 
 // How a design coordinate is placed on the screen: 0 adds the viewport
 // origin once, 1 adds none, 2 adds it twice. Other values act as 0.
-enum KivAlignment {
+enum KivAlignment : int {
     KivAlignmentOrigin = 0,
     KivAlignmentNoOrigin = 1,
     KivAlignmentDoubleOrigin = 2,
 };
 
-// The game's shared static helpers and its only road to the Java part.
 // Android permission ids; the library sends them as decimal numbers.
 enum AndroidPermission : int {};
 

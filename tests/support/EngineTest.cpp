@@ -12,12 +12,36 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GLContext.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/UserDefault.h"
 
 namespace enginetest {
 
 using namespace engine;
+
+namespace {
+
+class TestGLView : public GLView {
+public:
+    static TestGLView* create(const std::string& name, int width, int height) {
+        auto* v = new TestGLView();
+        v->_viewName = name;
+        v->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+        v->autorelease();
+        return v;
+    }
+    // The host's headless context only flushes here; a window shows the frame.
+    void swapBuffers() override {
+        if (GLContext* context = GLContext::getCurrent()) context->swapBuffers();
+    }
+};
+
+}  // namespace
+
+GLView* createTestView(const std::string& name, int width, int height) {
+    return TestGLView::create(name, width, height);
+}
 
 std::string makeTempDir(const std::string& prefix) {
     std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
@@ -37,14 +61,14 @@ void EngineTest::SetUp() {
     AudioEngine::setSinkKind(AudioEngine::SinkKind::Silent);
     Log::clearCaptured();
     Clock::setFixed(kFixedClockMs);
-    Random::seed(1);
+    Random::fixSeed(1);  // the game's randomize() keeps it: picks replay in every test
 
     _writable = makeTempDir("pemberlo-test-");
     FileUtils::getInstance()->setWritablePath(_writable);
     UserDefault::destroyInstance();
 
     Director* d = Director::getInstance();
-    GLView* view = GLView::createWithRect("Pemberlo Test", Rect(0, 0, 1363, 768));
+    GLView* view = createTestView("Pemberlo Test", 1363, 768);
     view->setDesignResolutionSize(1363, 768, ResolutionPolicy::FIXED_HEIGHT);
     d->setOpenGLView(view);
     d->setProjection(Director::Projection::_2D);

@@ -7,6 +7,10 @@
 #include "engine/core/Event.h"
 #include "engine/math/Vec2.h"
 
+namespace engine {
+class GLView;
+}
+
 namespace enginetest {
 
 // The fixed wall-clock time tests start at: 2026-03-14 09:26:53 UTC.
@@ -48,6 +52,11 @@ private:
     std::string _writable;
     bool _draw = false;
 };
+
+// The tests' view (autoreleased): a frame of `width` x `height` pixels whose
+// buffer swap flushes the current GL context, as the host's view does, so that
+// a long run of drawn frames does not pile up unflushed work.
+engine::GLView* createTestView(const std::string& name, int width, int height);
 
 // A fresh temporary folder (with a trailing '/'), removed by removeTree.
 std::string makeTempDir(const std::string& prefix);

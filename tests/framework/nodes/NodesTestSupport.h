@@ -112,9 +112,11 @@ protected:
         return name;
     }
 
-    // Steps frames until `done` holds (a worker decodes meanwhile); false after many frames.
+    // Steps frames until `done` holds (a worker decodes meanwhile); false when it
+    // still does not after a minute (sanitizer builds on a loaded machine are slow).
     bool stepUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < giveUp) {
             if (done()) return true;
             engine::Director::getInstance()->stepFrame(enginetest::kFrame, false);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
