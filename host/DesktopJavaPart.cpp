@@ -124,10 +124,39 @@ void DesktopJavaPart::actionVoid(int code, const std::string& param) {
                 note = " (ignored: headless runs go on)";
             }
             break;
+        case 17: {
+            // A device adds the picture to its gallery; here it only has to exist.
+            bool exists = engine::FileUtils::getInstance()->isFileExist(param);
+            note = exists ? " (in the gallery)" : " (no such file)";
+            break;
+        }
+        case 25:
+            // The more-games dialog opens and the player closes it again; reported only after code 89.
+            if (_moreGameEvents) {
+                note = " -> shown, closed";
+                answerLater(0, 0, "", JavaActionCodes::RESULT_MORE_GAME_SHOWN);
+                answerLater(_settings.answerDelay, 0, "", JavaActionCodes::RESULT_MORE_GAME_CLOSED);
+            }
+            break;
         case 31:
+        case 42:
             // No full-screen ad on the desktop: the ad network reports it could not show one.
             note = " -> interstitial failed";
             answerLater(0.1f, 0, "no interstitial on the desktop", JavaActionCodes::RESULT_INTERSTITIAL_FAILED);
+            break;
+        case 89: _moreGameEvents = true; break;
+        case 139:
+            note = " -> shown";
+            answerLater(0, 0, "", JavaActionCodes::RESULT_FEED_LIST_SHOWN);
+            break;
+        case 140:
+            note = " -> hidden";
+            answerLater(0, 0, "", JavaActionCodes::RESULT_FEED_LIST_HIDDEN);
+            break;
+        case 6001:
+            // The person grants what the game asks for.
+            note = " -> granted";
+            answerLater(_settings.answerDelay, 0, "Y", JavaActionCodes::RESULT_PERMISSION);
             break;
         default: break;
     }

@@ -8,8 +8,10 @@ namespace host {
 
 // The Java part on the desktop: answers as a device would and writes every
 // request to the log in one line ("D/JavaPart: ..."). Answers that a device
-// gives later (dialogs, photos, the end of a video) come after a delay on the
-// engine's clock, through JavaPart::postResult. Main thread.
+// gives later (dialogs, photos, the end of a video, granted permissions, the
+// feed list and, once code 89 asked for them, the more-games dialog's reports)
+// come after a delay on the engine's clock, through JavaPart::postResult. No
+// full-screen ad is ever shown: codes 31 and 42 report a failure. Main thread.
 class DesktopJavaPart : public JavaPart {
 public:
     struct Settings {
@@ -45,6 +47,7 @@ private:
     Settings _settings;
     std::function<bool(const std::string&, const std::string&)> _asker;
     bool _bannerVisible = false;
+    bool _moreGameEvents = false;  // code 89 asked for the more-games dialog's reports
     int _scheduled = 0;
     int _photos = 0;
     double _startSeconds;

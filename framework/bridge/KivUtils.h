@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Vector.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
@@ -12,8 +13,12 @@
 #include "framework/bridge/KivJni.h"
 
 namespace engine {
+class FiniteTimeAction;
+class Image;
 class Node;
+class RenderTexture;
 class Scene;
+class Texture2D;
 class TransitionScene;
 class ParticleSystem;
 }  // namespace engine
@@ -28,6 +33,13 @@ enum KivAlignment : int {
 
 // Android permission ids; the library sends them as decimal numbers.
 enum AndroidPermission : int {};
+
+// Where a full-screen ad is asked for (sent with code 31).
+enum KivChartboostLocation : int {
+    KivChartboostLocationDefault = 0,
+    KivChartboostLocationStartup = 1,  // start-up and play button
+    KivChartboostLocationResume = 2,
+};
 
 class KivUtilsTimer;
 
@@ -79,6 +91,154 @@ public:
     static int s_utilsTimerCount;
     // The permission list of the last request (code 6001), reported again with code 6002.
     static std::vector<AndroidPermission> permissionListCache;
+
+    // ---- Requests to the Java part, by action code (KivUtilsActions.cpp). Main thread only.
+    // Fields are packed with "|", "," or "|||"; a field value loses the characters of its
+    // request's separator (logged), so it cannot add or shift fields. Flags go as "1"/"0";
+    // design units are sent as screen pixels. Requests with a callback make it the pending
+    // callback; their answer arrives one frame after the Java part sends it.
+
+    // Sent on the callback method with `param`, leaving the pending callback as it is
+    // (requests whose answer nobody waits for).
+    static void callaction_void_param(int code, int param, const char* text);
+
+    // Links, mail and sharing.
+    static void openURL(const char* url, bool flag = false);                     // 1: url[|||1]
+    static void openWexmoor(const char* url);                                    // 1; null: s_wexmoorPageUrl
+    static void setWexmoorPageUrl(const char* url);                              // the app shell's page
+    static void sendEMail(const char* address, const char* subject, const char* body,
+                          const char* attachment);                               // 2
+    static void sharePhoto(const char* picture, const char* text, const char* account);  // 8: account|picture|text
+    static void facebookUploadPhoto(const char* picture, const char* text, const char* account);
+    static void richSharePhoto(const char* picture, const char* text, const char* a, const char* b);
+
+    // Message boxes.
+    static void showMessageYesNo(const char* text, int tag, const ActionCallback& callback);  // 3; 'Y...' = yes
+    static void showMessageYesNo(const char* title, const char* text, int tag, const ActionCallback& callback);
+    static void showMessage(const char* text);                      // 7, param -1, no answer
+    static void showMessage(const char* title, const char* text);
+    static void showMessage3Button(const char* text, int tag, const ActionCallback& callback);  // 27
+    static void showMessage3Button(const char* title, const char* text, const char* b1, const char* b2,
+                                   const char* b3, int tag, const ActionCallback& callback);
+    static void showAwardDialog(const char* a, const char* b);      // 29
+    static void showForParentDialog(const char* a, const char* b);  // 63: the parents' gate
+    static void showVerificationDialog(int n);                      // 108
+
+    // Photos and the AR camera: the answer's data is the picture's path (30).
+    static void showARCamera(int tag, const char* text, bool f1, bool f2, bool f3, bool f4,
+                             const ActionCallback& callback, bool f5 = false, const char* extra = nullptr);
+    static void selectPhotoFromDeviceAlbum(int tag, const ActionCallback& callback, bool flag);
+    static void selectPhotoFromDeviceCamera(int tag, const ActionCallback& callback, bool flag);
+
+    // Banner and full-screen ads.
+    static void showAds(const char* adUnit, char kind, int x, int y, int w, int h, KivAlignment alignment,
+                        const engine::Size& size);  // 12; needs start()
+    static void hideAds();                          // 13
+    static bool isAdsVisible();                     // 36
+    static bool isAdsReallyVisible();               // 57
+    // Banner size in design units from the pixel answer "{w,h}" (102); zero when unreadable.
+    static engine::Size getAdsSize(char kind);
+    static int getAdsLastPosY();
+    static void setAdsDisabled(bool disabled);
+    static bool isAdsDisabled();
+    static bool isUseNewAndroidAdRule();
+    static void showChartboost(KivChartboostLocation location);  // 31
+    // Counts calls; asks for an interstitial on the n-th (or later) call, or when forced.
+    static void showChartboost(int n, bool force1, bool force2, KivChartboostLocation location);
+    static void showChartboostOnAppStartup(bool skip, bool force1, bool force2, int n);
+    static void showChartboostOnAppResume(bool force1, bool force2, int n);
+    // Never on the first press after install; presses within 3000 ms of the last are ignored.
+    static void showChartboostOnPlayButton(bool ignored, bool force1, bool force2, int n);
+    static bool isInterstitialReady(KivChartboostLocation location);  // 118
+    static void prepareAdsFullScreen(const char* text);              // 41
+    static void showAdsFullScreen();                                 // 42
+    static void showPemberloCrossInterstitial();                     // 135
+    static void setChartboostParentControlEnabled();                 // 97
+    static void showFeedList(float x, float y, float w, float h);    // 139
+    static void hideFeedList();                                      // 140
+
+    // More games (cross-promotion).
+    static void showMoreGameButtonNew(int w, int h, int alignX, int alignY, bool flag);  // 19
+    static void showMoreGameButton(int x, int y, int w, int h, const char* a, const char* b, KivAlignment alignment,
+                                   char c);  // 19
+    static void hideMoreGameButton();        // 20
+    static void updateMoreGameData(const char* data, bool flag, const char* appId);  // 21; needs start()
+    static void setMoreGameFolder(const char* folder);                               // 24
+    static void showMoreGameDialog(const char* a, const char* b);                    // 25
+    static bool isMoreGameEnabled();                                                 // 79
+    static void setMoreGameDialogClickCallbackEnabled(bool on);                      // 83
+    static void setMoreGameEventCallbackEnabled();                                   // 89
+
+    // Rating.
+    static void checkRatingOnStartup(const char* a, const char* b, const char* c, bool flag);  // 22
+    static void promptForRating(const char* a, const char* b, const char* c, bool flag);       // 23, then 43
+    static void callRating(bool prompt, const char* a, const char* b, const char* c, bool flag);
+    static void firstTimeRating(const char* a, const char* b, const char* c);  // 124 or 22
+    static void setRateClickCallbackEnabled(bool on);                          // 86
+
+    // Video, recording, notifications, vibration.
+    static void playVideo(const char* file, const ActionCallback& callback, const char* text, const engine::Rect& r1,
+                          const engine::Rect& r2);  // 90, param 0
+    static void talkingStartRecord(float a, float b, float c, bool flag, float d, int tag,
+                                   const ActionCallback& callback);                      // 45
+    static void talkingStopRecord();                                                     // 46
+    static void talkingStartPlayLast(float x, int tag, const ActionCallback& callback);  // 47
+    static void talkingStopPlaying(bool flag);                                           // 48
+    static void clearAllLocalNotifications();                                            // 49
+    static void addLocalNotification(const char* text, float seconds, bool flag, const char* extra);  // 50
+    static void playVibrateEffect();               // 117
+    static void playUIImpactFeedback(int style);   // 133
+
+    // Permissions.
+    static bool hasAndroidPermission(const std::vector<AndroidPermission>& list);  // 6000
+    static bool hasAndroidPermission(AndroidPermission one);
+    static void requestAndroidPermission(const std::vector<AndroidPermission>& list);  // 6001; answer: 6002
+    static void requestAndroidPermission(AndroidPermission one);
+    static std::vector<AndroidPermission> str2Permission(const std::string& text);
+
+    // Device and store information.
+    static std::string getTemporaryFolderPath();  // 40, ends with '/'
+    static std::string getDeviceType();           // 33, cached once not empty
+    static std::string getPlatformStoreName();    // 78, cached once not empty
+    static std::string getPemberloChannel();      // 126, cached once not empty
+    // `base` + the channel's package suffix, unless it already ends with it.
+    static std::string getFullPackageName(const char* base);
+    static void setPemberloNativeAndroidVersion(int version);  // 136
+    static bool isNetworkAvailable();                          // 64
+    static bool isWifiNetworkAvailable();                      // 104
+    static int getSystemUptime();                              // 80
+    static bool backPressed();                                 // 32
+    static std::string getDeviceOSFullname();                  // 106
+    static std::string getLodestarStyleDeviceType();           // 107
+    static std::string getLocalizedString(const std::string& key);  // 114
+    static bool isIPhone5();
+    static bool isSmallScreen();
+    static bool isLowPerformanceDevice();
+    static bool isIosLowPerformanceDevice();
+    static bool isIosLowPerformanceDeviceIPad2();
+    static bool isIosLowPerformanceDeviceIPad2Mini1();
+    static bool isIosRetina();
+    static int getIOSDisplayScaleTimes();
+    static int getDeviceOSVersion();
+    static std::string getDeviceOrientation();
+    static std::string getStatusBarOrientation();
+    static std::string getSystemLanguage();
+
+    // Analytics (43): name, then "," and each value.
+    static void umengEvent(const char* name, ...);  // null-terminated list of values
+    static void umengEvent0(const char* name);
+    static void umengEvent1(const char* name, const char* value);
+
+    static bool s_adsDisabled;
+    static int s_adsLastPosY;
+    static std::string s_deviceType;
+    static int s_isIPhone5;                  // strcmp with "iPhone5"; -2 = not yet asked
+    static int s_isLowPerformanceDevice;     // -2 = not yet asked
+    static int s_isIosLowPerformanceDevice;  // -1 = not yet asked
+    static std::string s_platformStoreName;
+    static std::string s_pemberloChannel;
+    static std::string s_wexmoorPageUrl;
+    static int s_interstitialCallCount;
 
     // ---- Sound-effect registry, background music and mute. Main thread only.
     // Key of a file: its base name without the extension.
