@@ -312,6 +312,39 @@ public:
     static bool s_isCaptureScreenFrameSize;
     static engine::Vec2 s_isCaptureScreenOffset;
 
+    // ---- Screenshots: the one last screenshot, taken from a node, a render target or a
+    // picture file, and saved to files or into the photo album. Main thread only.
+    // Texture-cache key of a node or render-target capture.
+    static constexpr const char* SCREENSHOT_TEXTURE_KEY = "_K_KIV_SC";
+    // Draws the part `rect` (design units; a zero width means the visible area) of `node`
+    // off screen; with `frameSize` the picture has the device's frame pixels. The node's
+    // scale, position and anchor are restored. Null when nothing could be captured.
+    static engine::Texture2D* captureScreen(engine::Node* node, const engine::Rect& rect, bool frameSize);
+    static engine::Texture2D* captureScreen(engine::Node* node, bool frameSize);
+    static engine::Texture2D* captureScreenFromRender(engine::RenderTexture* target);
+    // The picture file becomes the last screenshot; null when it does not load.
+    static engine::Texture2D* captureScreenFromFile(const char* file);
+    // Null when there is no screenshot.
+    static engine::Texture2D* getLastScreenShotTexture();
+    // Null after a file capture. The image stays premultiplied and is never changed by saving.
+    static engine::Image* getLastScreenShotImage();
+    static void releaseLastScreenShot();
+    // `path` inside the writable folder (relative paths are taken there) or the temporary
+    // folder; the extension picks PNG or JPEG, `jpg` drops the alpha channel, `unpremultiply`
+    // saves straight colours. True when the file was written.
+    static bool saveLastScreenShot(const char* path, bool jpg, bool unpremultiply);
+    // Into the Java part's temporary folder as "screenshot.jpg"/".png"; the path, or "".
+    static std::string saveLastScreenShot(bool jpg, bool unpremultiply);
+    // Into the album folder the Java part names for `name`, as the name without '/' and the
+    // local time (a counter when that file exists); the Java part is told of the file only
+    // after it was written. False when nothing was written.
+    static bool saveLastScreenShotToSystemAlbum(const char* name, bool jpg, bool unpremultiply);
+
+    // One reference held; null unless the last capture was of a node or render target.
+    static engine::Image* last_screenshot_image;
+    // The picture file of a file capture; "" otherwise.
+    static std::string last_screenshot_fromfilename;
+
     // ---- Text helpers. Texts are byte strings; numbers read as atoi/atof do.
     // Appends the pieces of `text` split at any of `separators` (out is not cleared).
     static void split(const std::string& text, const char* separators, std::vector<std::string>& out);
