@@ -307,6 +307,50 @@ public:
     static float s_bgMusicVolume;
     static bool s_volume0Mute;
 
+    // ---- Effect volume fades (KivUtilsFade.cpp) and path property lists (KivUtilsPath.cpp).
+    // Main thread only.
+    // Fades `id` (an effect or the music track) from its own volume to `target` over
+    // `duration` seconds, one step a frame on KivUtilsTimer, the first step after `delay`;
+    // at the end it optionally stops the sound and then calls `done`. Returns the fade's
+    // key "_effectTimer<n>". Volumes go through the effect factor (not absolute).
+    static std::string setEffectVolumeFadeTo(int id, float duration, float target, float delay, bool stopAtEnd,
+                                             const std::function<void()>& done);
+    // A fade to 0 that stops the sound.
+    static std::string stopEffectFadeOut(int id, float duration, float delay, const std::function<void()>& done);
+    // Ends the fade where it is; `done` is not called. An unknown key does nothing.
+    static void breakEffectVolumeFade(const std::string& key);
+    // Number of fades started, the <n> of the last key.
+    static int s_effectFadeCount;
+
+    // One point of a drawn path: the anchor on the path, its incoming control handle
+    // (used by the segment ending there) and its outgoing one, in scene points.
+    struct BezierPathPoint {
+        engine::Vec2 anchor;
+        engine::Vec2 in;
+        engine::Vec2 out;
+    };
+    // A path file is a property list: "points", strings "{x,y}|{x,y}|{x,y}" (anchor|in|out;
+    // a missing handle is its anchor), and "curves", strings of comma-separated indices
+    // into "points". Indices outside "points" are skipped; a file without either key
+    // gives no curves. Each call reads the file anew.
+    // The path points of every curve, in the order of its indices.
+    static std::vector<std::vector<BezierPathPoint>> preReadBezierPlist(const std::string& file);
+    // Every curve sampled about every `spacing` points (at least 1), each segment measured
+    // with `segments` chords (at least 2), ending with the curve's last anchor; a curve of
+    // fewer than two points gives an empty list.
+    static std::vector<std::vector<engine::Vec2>> readBezierPonitsFromPlist(const std::string& file, int spacing,
+                                                                           int segments);
+    // Appends the samples of the cubic segment p0..p3 (controls p1, p2), without p3.
+    static void getPointVector(std::vector<engine::Vec2>& out, const engine::Vec2& p0, const engine::Vec2& p1,
+                               const engine::Vec2& p2, const engine::Vec2& p3, int spacing, int segments);
+    // Every curve as actions to run in sequence: a placement at its first point, then one
+    // absolute Bezier move of `duration` seconds per further index (controls: the outgoing
+    // handle of the "points" entry before the target, wrapping to the last entry, and the
+    // target's incoming handle). With `closing` the last index moves back to point 0.
+    static std::vector<engine::Vector<engine::FiniteTimeAction*>> readBezierActionPlist(const std::string& file,
+                                                                                       float duration,
+                                                                                       bool closing);
+
     // ---- Capture state, set only while a screenshot draws a node off screen.
     static bool s_isCaptureScreen;
     static bool s_isCaptureScreenFrameSize;
