@@ -2,22 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
+#include "engine/base/Log.h"
 #include "engine/core/Touch.h"
 #include "engine/math/AffineTransform.h"
+#include "engine/platform/Image.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/skeleton/Animation.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/AtlasAttachmentLoader.h"
+#include "engine/skeleton/AtlasTextureLoader.h"
 #include "engine/skeleton/Bone.h"
 #include "engine/skeleton/EventData.h"
 #include "engine/skeleton/EventTimeline.h"
+#include "engine/skeleton/MeshAttachment.h"
 #include "engine/skeleton/RegionAttachment.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/Slot.h"
 #include "framework/graphics/KivSkeletonData.h"
 #include "framework/graphics/KivSkeletonDataCache.h"
+#include "framework/graphics/KivSlotAttachmentTexture.h"
 
 using engine::Rect;
 using engine::Size;
@@ -36,6 +46,38 @@ uint8_t alphaToByte(float alpha) {
     if (!(v > 0.0f)) return 0;
     if (v >= 255.0f) return 255;
     return static_cast<uint8_t>(v);
+}
+
+// Region and attachment name of every slot picture's one-region atlas.
+constexpr const char* kSlotPictureName = "kivattachment";
+// Registry key under which the texture form of setSlotTexture lends its texture.
+constexpr const char* kSlotTextureKey = "_slotTextureKey_";
+
+__attribute__((format(printf, 1, 2))) std::string formatLine(const char* format, ...) {
+    char buf[128];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    return n < 0 ? std::string() : std::string(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
+}
+
+// The atlas text of one region "kivattachment" covering a w x h picture; with `flipY` the
+// negative original height and offset mirror it vertically.
+std::string slotPictureAtlasText(const std::string& path, const std::string& format, float w, float h,
+                                 bool flipY) {
+    std::string text = "\n" + path + "\nformat: " + format + "\nfilter: Linear,Linear\nrepeat: none\n" +
+                       kSlotPictureName + "\n  rotate: false\n  xy: 0, 0\n";
+    text += formatLine("  size: %f, %f\n", w, h);
+    if (flipY) {
+        text += formatLine("  orig: %f, %f\n", w, -h);
+        text += formatLine("  offset: 0, %f\n", -h);
+    } else {
+        text += formatLine("  orig: %f, %f\n", w, h);
+        text += "  offset: 0, 0\n";
+    }
+    text += "  index: -1\n";
+    return text;
 }
 
 }  // namespace
@@ -477,7 +519,10 @@ bool KivSkeletonAnimation::addBinding(engine::Node* node, Bone* bone, RegionAtta
     b.rotationOffset = rotationOffset;
     b.followScale = followScale;
     b.scaleFactor = scaleFactor;
-    b.attachment = attachment;
+    if (attachment) {
+        attachment->retain();
+        b.attachment.reset(attachment, [](RegionAttachment* a) { a->release(); });
+    }
     _bindings->push_back(b);
     return true;
 }
@@ -598,4 +643,225 @@ KivSkeletonAnimation* KivSkeletonAnimation::cloneWithSkeletonData(bool copy, boo
         node->setColor(getColor());
     }
     return node;
+}
+
+// ---- slot pictures ----
+
+void KivSkeletonAnimation::setSlotTexture(const char* slot, const char* picturePath, const char* formatName,
+                                          bool flipY) {
+    using namespace engine::skeleton;
+    Slot* s = slot && getSkeleton() ? findSlot(slot) : nullptr;
+    if (!s) {
+        KIVLOG("%s: %s %s", "setSlotTexture", "no slot", slot ? slot : "(null)");
+        return;
+    }
+    const std::string path = picturePath ? picturePath : "";
+    const std::string format = formatName ? formatName : "";
+    // A line break would end the page name and start lines of its own in the atlas text.
+    if (path.empty() || path.find_first_of("\r\n") != std::string::npos ||
+        format.find_first_of("\r\n") != std::string::npos) {
+        KIVLOG("%s: %s '%s'", "setSlotTexture", "refused picture path", path.c_str());
+        return;
+    }
+
+    // The picture as the atlas page will get it: the registry's texture, else the texture cache's.
+    static std::once_flag loadersInstalled;
+    std::call_once(loadersInstalled, [] {
+        installSlotAttachmentTextureHook();
+        AtlasTextureLoader::install();
+    });
+    int pixelsWide = 0, pixelsHigh = 0;
+    auto* texture = dynamic_cast<engine::Texture2D*>(Atlas::loadPageTexture(path, pixelsWide, pixelsHigh));
+    const Size size = texture ? texture->getContentSize() : Size::ZERO;
+    if (!texture || !(size.width > 0.0f) || !(size.height > 0.0f)) {
+        KIVLOG("%s: %s %s", "setSlotTexture", "picture not loaded:", path.c_str());
+        return;
+    }
+
+    Atlas* atlas = Atlas::createFromText(slotPictureAtlasText(path, format, size.width, size.height, flipY), "");
+    const bool pageOk = atlas && atlas->getPages().size() == 1 && atlas->getPages()[0]->path == path &&
+                        atlas->getPages()[0]->texture && atlas->findRegion(kSlotPictureName);
+    if (!pageOk) {
+        KIVLOG("%s: %s %s (%s)", "setSlotTexture", "no atlas for", path.c_str(), format.c_str());
+        engine::safeRelease(atlas);
+        return;
+    }
+    auto* loader = new AtlasAttachmentLoader(atlas);
+    RegionAttachment* picture = loader->newRegionAttachment(nullptr, kSlotPictureName, kSlotPictureName);
+    if (!picture) {
+        KIVLOG("%s: %s", "setSlotTexture", loader->getError().c_str());
+        loader->release();
+        atlas->release();
+        return;
+    }
+
+    // The box is read before an earlier picture of this node, which may be the template, goes.
+    Attachment* box = nullptr;
+    const SlotData& data = s->getData();
+    if (!data.attachmentName.empty()) box = getSkeleton()->getAttachment(data.name, data.attachmentName);
+    if (!box) box = s->getAttachment();
+    if (box && box->getType() == AttachmentType::Region) {
+        const auto* region = static_cast<const RegionAttachment*>(box);
+        picture->setX(region->getX());
+        picture->setY(region->getY());
+        picture->setScaleX(region->getScaleX());
+        picture->setScaleY(region->getScaleY());
+        picture->setRotation(region->getRotation());
+        picture->setWidth(region->getWidth());
+        picture->setHeight(region->getHeight());
+    } else {
+        // No region to take the box from: the picture at its own size on the slot's bone.
+        picture->setWidth(size.width);
+        picture->setHeight(size.height);
+    }
+    picture->updateOffset();
+    loader->configureAttachment(picture);
+
+    disposeSlotPicture(s);
+    s->setAttachment(picture);
+    if (!_slotPictures) _slotPictures = std::make_unique<std::vector<SlotPicture>>();
+    SlotPicture record;
+    record.atlas = atlas;
+    record.attachment = picture;
+    record.loader = loader;
+    _slotPictures->push_back(record);
+}
+
+void KivSkeletonAnimation::setSlotTexture(const char* slot, engine::Texture2D* texture, bool flipY) {
+    if (!texture) {
+        KIVLOG("%s: %s", "setSlotTexture", "no texture");
+        return;
+    }
+    // The key is lent for this call only; an entry someone else left there is not ours to drop.
+    engine::Texture2D* registered = _getSlotAttachmentTexture(kSlotTextureKey);
+    if (registered && registered != texture) {
+        KIVLOG("%s: %s %s", "setSlotTexture", "registry key in use:", kSlotTextureKey);
+        return;
+    }
+    engine::RefGuard keep(texture);
+    if (!registered) _addSlotAttachmentTexture(kSlotTextureKey, texture);
+    setSlotTexture(slot, kSlotTextureKey, "RGBA8888", flipY);
+    if (!registered) _removeSlotAttachmentTexture(kSlotTextureKey);
+}
+
+void KivSkeletonAnimation::clearSlotTexture(const char* slot) {
+    Slot* s = slot && getSkeleton() ? findSlot(slot) : nullptr;
+    if (!s) return;
+    disposeSlotPicture(s);
+    s->setAttachment(nullptr);
+}
+
+bool KivSkeletonAnimation::disposeSlotPicture(Slot* slot) {
+    if (!_slotPictures || !slot || !slot->getAttachment()) return false;
+    for (auto it = _slotPictures->begin(); it != _slotPictures->end(); ++it) {
+        if (it->attachment != slot->getAttachment()) continue;
+        slot->setAttachment(nullptr);
+        SlotPicture picture = *it;
+        _slotPictures->erase(it);
+        engine::safeRelease(picture.attachment);
+        engine::safeRelease(picture.loader);
+        engine::safeRelease(picture.atlas);  // releases the page texture
+        return true;
+    }
+    return false;
+}
+
+bool KivSkeletonAnimation::setSlotAttachmentTexture(const char* slot, const char* attachment,
+                                                    engine::Image* image) {
+    using namespace engine::skeleton;
+    Slot* s = slot && getSkeleton() ? findSlot(slot) : nullptr;
+    if (!s) {
+        KIVLOG("%s: %s %s", "setSlotAttachmentTexture", "no slot", slot ? slot : "(null)");
+        return false;
+    }
+    const SlotData& data = s->getData();
+    Attachment* a = nullptr;
+    if (attachment && *attachment) a = getSkeleton()->getAttachment(data.name, attachment);
+    if (!a) a = s->getAttachment();
+    if (!a && !data.attachmentName.empty()) a = getSkeleton()->getAttachment(data.name, data.attachmentName);
+
+    const AtlasRegion* region = nullptr;
+    if (a) {
+        switch (a->getType()) {
+            case AttachmentType::Region:
+                region = static_cast<RegionAttachment*>(a)->getRegion();
+                break;
+            case AttachmentType::Mesh:
+            case AttachmentType::LinkedMesh:
+            case AttachmentType::WeightedMesh:
+            case AttachmentType::WeightedLinkedMesh:
+                region = static_cast<MeshAttachment*>(a)->getRegion();
+                break;
+            case AttachmentType::BoundingBox:
+                break;
+        }
+    }
+    auto* texture = region && region->page ? dynamic_cast<engine::Texture2D*>(region->page->texture) : nullptr;
+    if (!texture) {
+        KIVLOG("%s: %s %s", "setSlotAttachmentTexture", "no picture region in slot", data.name.c_str());
+        return false;
+    }
+
+    // The picture is width x height; packed turned (clockwise) it covers height x width of the page.
+    const int width = region->width, height = region->height;
+    const bool turned = region->rotate;
+    const int pageW = turned ? height : width, pageH = turned ? width : height;
+    if (width <= 0 || height <= 0 || region->x < 0 || region->y < 0 ||
+        region->x + pageW > texture->getPixelsWide() || region->y + pageH > texture->getPixelsHigh()) {
+        KIVLOG("%s: %s %s", "setSlotAttachmentTexture", "region outside its page:", region->name.c_str());
+        return false;
+    }
+
+    // The part of the picture the image covers, from its top-left corner.
+    int cw = width, ch = height;
+    const unsigned char* src = nullptr;
+    int imageW = 0;
+    if (image) {
+        imageW = image->getWidth();
+        const int imageH = image->getHeight();
+        src = image->getData();
+        if (!src || imageW <= 0 || imageH <= 0 ||
+            image->getDataLen() < static_cast<size_t>(imageW) * static_cast<size_t>(imageH) * 4) {
+            KIVLOG("%s: %s", "setSlotAttachmentTexture", "image without pixels");
+            return false;
+        }
+        cw = std::min(cw, imageW);
+        ch = std::min(ch, imageH);
+    }
+
+    // Picture pixel (px, py) lies at page (x + px, y + py), or turned at (x + height - 1 - py, y + px).
+    const int rectX = turned ? region->x + height - ch : region->x;
+    const int rectY = region->y;
+    const int rectW = turned ? ch : cw, rectH = turned ? cw : ch;
+    std::vector<unsigned char> pixels(static_cast<size_t>(rectW) * static_cast<size_t>(rectH) * 4, 0);
+    if (src) {
+        for (int py = 0; py < ch; ++py) {
+            const unsigned char* row = src + static_cast<size_t>(py) * static_cast<size_t>(imageW) * 4;
+            if (!turned) {
+                std::memcpy(&pixels[static_cast<size_t>(py) * rectW * 4], row, static_cast<size_t>(cw) * 4);
+                continue;
+            }
+            const int column = ch - 1 - py;  // within the written rectangle
+            for (int px = 0; px < cw; ++px) {
+                std::memcpy(&pixels[(static_cast<size_t>(px) * rectW + column) * 4], row + px * 4, 4);
+            }
+        }
+    }
+    const bool written = texture->updateWithData(pixels.data(), rectX, rectY, rectW, rectH);
+    engine::GLStateCache::bindTexture2D(0);
+    if (!written) KIVLOG("%s: %s %s", "setSlotAttachmentTexture", "page not written for", region->name.c_str());
+    return written;
+}
+
+bool KivSkeletonAnimation::setSlotAttachmentTexture(const char* slot, const char* attachment,
+                                                    const std::string& imagePath) {
+    auto* image = new engine::Image();
+    if (!image->initWithImageFile(imagePath)) {
+        KIVLOG("%s: %s %s", "setSlotAttachmentTexture", "image not loaded:", imagePath.c_str());
+        image->release();
+        return false;
+    }
+    const bool written = setSlotAttachmentTexture(slot, attachment, image);
+    image->release();
+    return written;
 }

@@ -15,6 +15,8 @@
 class KivSkeletonData;
 
 namespace engine {
+class Image;
+class Texture2D;
 namespace skeleton {
 class AtlasAttachmentLoader;
 class RegionAttachment;
@@ -25,8 +27,9 @@ struct EventData;
 // The framework's skeleton node: an animated character, animal or prop that can also be
 // clicked, dragged and cloned like any framework node. Built over the shared data of
 // KivSkeletonDataCache (retained for the node's life). Adds animations by name and track,
-// the name each track last started, nodes that follow bones, timed slot fades, bone and slot
-// positions, and a bounding box and hit test that follow the pose. Main thread only.
+// the name each track last started, slot pictures of its own and writes into the shared atlas
+// page, nodes that follow bones, timed slot fades, bone and slot positions, and a bounding box
+// and hit test that follow the pose. Main thread only.
 //
 // Units: skeleton units are node points; rotations of bones are degrees counter-clockwise,
 // of engine nodes degrees clockwise. Geometry calls for a bone or slot the skeleton lacks, or
@@ -124,6 +127,28 @@ public:
     void stopSlotFadeTo(Slot* slot);
     void clearSlotFadeTo();
 
+    // ---- slot pictures ----
+    // Shows a picture file (or a texture registered under that path in the slot-picture
+    // registry) in the slot on this node only, stretched into the box of the slot's setup
+    // attachment (else of the attachment it shows; a picture at its own size centred on the
+    // slot's bone when neither is a region); `flipY` mirrors it vertically. An earlier picture of
+    // this node in the slot is disposed of. Nothing changes for an unknown slot, a picture that
+    // cannot be loaded or an unknown format name.
+    void setSlotTexture(const char* slot, const char* picturePath, const char* formatName, bool flipY);
+    // The same for a texture in memory, which the picture retains.
+    void setSlotTexture(const char* slot, engine::Texture2D* texture, bool flipY);
+    // Disposes of the picture setSlotTexture gave the slot, if it shows one, and empties the slot.
+    void clearSlotTexture(const char* slot);
+    // Writes the image into the page texture, over the region of the slot's attachment (the
+    // named one, else the one it shows, else its setup one): every node of that atlas shows it.
+    // The image's top-left corner goes to the picture's top-left corner; only what fits in the
+    // region is written, and a region packed turned in its page gets the image turned with it.
+    // A null image makes the region transparent. False for an unknown slot, no attachment, an
+    // attachment that is not a region or mesh, or a page without a texture.
+    bool setSlotAttachmentTexture(const char* slot, const char* attachment, engine::Image* image);
+    // Loads the image file first; false (nothing written) when it cannot be loaded.
+    bool setSlotAttachmentTexture(const char* slot, const char* attachment, const std::string& imagePath);
+
     // ---- geometry (node space: the node's own space, where the runtime places the bones) ----
     // Root bone's world position plus the bone's.
     engine::Vec2 getBonePosition(const Bone* bone) const;
@@ -207,7 +232,8 @@ private:
         float rotationOffset = 0.0f;
         bool followScale = false;
         float scaleFactor = 1.0f;
-        engine::skeleton::RegionAttachment* attachment = nullptr;  // slot bindings only
+        // Slot bindings only; held so that a slot picture disposed of meanwhile stays readable.
+        std::shared_ptr<engine::skeleton::RegionAttachment> attachment;
     };
     struct SlotFade {
         Slot* slot = nullptr;
@@ -223,6 +249,8 @@ private:
                     float scaleFactor);
     void updateBindings();
     void updateSlotFades(float dt);
+    // Disposes of the node's picture that the slot shows now, if any; true when one was.
+    bool disposeSlotPicture(Slot* slot);
     static bool anchorOfRegion(const engine::skeleton::RegionAttachment* region, engine::Vec2& out);
 
     std::string _skeletonDataFile;
