@@ -18,8 +18,9 @@
 #include "engine/core/Touch.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/GLProgram.h"
-#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramState.h"
 #include "framework/bridge/KivUtils.h"
+#include "framework/graphics/KivSpriteShaderGray.h"
 #include "framework/nodes/KivActionSetEnabled.h"
 
 using engine::Color3B;
@@ -97,15 +98,13 @@ engine::CallFunc* callOf(const std::function<void()>& callback) {
     });
 }
 
-// The program state of the grey picture, or the standard one.
-void setSpriteGray(engine::Sprite* sprite, bool gray) {
-    if (!gray) {
-        sprite->setGLProgramState(nullptr);
-        return;
-    }
-    engine::GLProgram* program =
-        engine::GLProgramCache::getInstance()->getGLProgram(engine::GLProgram::SHADER_NAME_POSITION_GRAYSCALE_NO_MVP);
-    if (program) sprite->setGLProgram(program);
+// Grey mode's program: the shared grey program (a state of the node's own),
+// or the engine's standard picture program state, whatever the node had before.
+void setNodeGray(Node* node, bool gray) {
+    if (gray) node->setGLProgram(KivSpriteShaderGray::getShader());
+    else
+        node->setGLProgramState(engine::GLProgramState::getOrCreateWithGLProgramName(
+            engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
 }
 
 // A copy of a plain engine child, by kind; null for kinds that are not copied.
@@ -782,12 +781,12 @@ void KivBase::setGrayEnabled(bool gray, bool recursive) {
     Node* node = nodeInstance();
     if (gray != _grayEnabled) {
         _grayEnabled = gray;
-        if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) setSpriteGray(sprite, gray);
+        setNodeGray(node, gray);
     }
     if (!recursive) return;
     for (Node* child : childrenOf(node)) {
         if (KivBase* base = convertToKivBase(child)) base->setGrayEnabled(gray, true);
-        else if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) setSpriteGray(sprite, gray);
+        else if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) setNodeGray(sprite, gray);
     }
 }
 

@@ -185,6 +185,9 @@ public:
     // With `recursive`, every framework child follows (recursively).
     virtual void setEnabled(bool enabled, bool recursive = true);
     virtual bool isEnabled() const { return _enabled; }
+    // Grey draws the node with the shared grey program; off gives it the
+    // standard picture program, whatever it had before. With `recursive`,
+    // framework children follow at any depth and plain sprite children one level.
     virtual void setGrayEnabled(bool gray, bool recursive);
     virtual bool isGrayEnabled() const { return _grayEnabled; }
 
