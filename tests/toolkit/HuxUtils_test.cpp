@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,10 +20,12 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         HuxUtils::s_canClickTimeMap.clear();
+        HuxUtils::s_lastVoice.clear();
         KivUtils::s_canClickLastTimeMap.clear();
     }
     void TearDown() override {
         HuxUtils::s_canClickTimeMap.clear();
+        HuxUtils::s_lastVoice.clear();
         KivUtils::s_canClickLastTimeMap.clear();
         EngineTest::TearDown();
     }
@@ -63,6 +66,94 @@ TEST_F(HuxUtilsTest, CanClickTableIsSeparateFromTheBridgeThrottle) {
     EXPECT_TRUE(HuxUtils::canClick("zero", 0));
     engine::Clock::advance(1);
     EXPECT_TRUE(HuxUtils::canClick("zero", 0));
+}
+
+TEST_F(HuxUtilsTest, PlayVoiceThrottlesByTimeUnderOneSharedKey) {
+    struct Step {
+        int64_t advanceMs;
+        const char* key;
+        float interval;
+        bool started;
+        const char* why;
+    } steps[] = {
+        {0, "P001:hello", 0.5f, true, "first voice"},
+        {300, "P001:bye", 0.5f, false, "0.3 s later, within 0.5 s"},
+        {200, "P001:bye", 0.5f, false, "exactly 0.5 s after the accepted one"},
+        {1, "P001:bye", 0.5f, true, "just over 0.5 s"},
+        {0, "P002:other", 0.005f, true, "an interval under 0.01 s never throttles"},
+        {0, "P002:other", 0.0f, true, "nor does 0"},
+        {100, "P003:x", 3.0f, false, "every key shares the window"},
+        {2900, "P003:x", 3.0f, false, "3 s after the last accepted, not more"},
+        {1, "P003:x", 3.0f, true, "then accepted"},
+        {-60000, "P003:x", 3.0f, true, "the clock went back"},
+    };
+    for (const Step& s : steps) {
+        engine::Clock::advance(s.advanceMs);
+        EXPECT_EQ(HuxUtils::playVoice(s.key, 0.0f, s.interval), s.started) << s.why;
+        if (s.started) {
+            EXPECT_EQ(HuxUtils::s_lastVoice, s.key) << s.why;
+        }
+    }
+}
+
+TEST_F(HuxUtilsTest, PlayVoiceAndCanClickShareThePlayVoiceKey) {
+    EXPECT_TRUE(HuxUtils::canClick(HuxUtils::VOICE_THROTTLE_KEY, 1000));
+    EXPECT_FALSE(HuxUtils::playVoice("Common:044", 0.0f, 0.5f));
+    EXPECT_TRUE(HuxUtils::s_lastVoice.empty()) << "a refused voice is not the last voice";
+    engine::Clock::advance(501);
+    EXPECT_TRUE(HuxUtils::playVoice("Common:044", 0.0f, 0.5f));
+    // The interval is truncated to whole milliseconds: 0.0159 s is 15 ms.
+    engine::Clock::advance(16);
+    EXPECT_TRUE(HuxUtils::playVoice("Common:044", 0.0f, 0.0159f));
+    engine::Clock::advance(15);
+    EXPECT_FALSE(HuxUtils::playVoice("Common:044", 0.0f, 0.0159f));
+}
+
+TEST(HuxUtilsValues, SplitCutsAtSeparatorsWithoutEmptyRuns) {
+    struct Row {
+        const char* text;
+        const char* separator;
+        std::vector<std::string> parts;
+    } rows[] = {
+        {"", ",", {}},
+        {"", "#", {}},
+        {"a#b", "#", {"a", "b"}},
+        {"a##b#", "#", {"a", "b"}},
+        {"#a", "#", {"", "a"}},
+        {"ab", "#", {"ab"}},
+        {"a#b,c", "#,", {"a", "b", "c"}},
+        {"file#{512.0,384.5}#0.000000#1.200000#common", "#", {"file", "{512.0,384.5}", "0.000000", "1.200000", "common"}},
+    };
+    for (const Row& r : rows) EXPECT_EQ(HuxUtils::split(r.text, r.separator), r.parts) << '"' << r.text << '"';
+}
+
+TEST(HuxUtilsValues, ShuffleVectorHoldsEachNumberOnce) {
+    struct Row {
+        int first, last;
+    } rows[] = {{1, 5}, {3, 3}, {-2, 2}, {0, 99}};
+    for (const Row& r : rows) {
+        std::vector<int> v = HuxUtils::getShuffleVector(r.first, r.last);
+        ASSERT_EQ(v.size(), static_cast<size_t>(r.last - r.first + 1)) << r.first << ".." << r.last;
+        std::sort(v.begin(), v.end());
+        for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i], r.first + static_cast<int>(i));
+    }
+    EXPECT_TRUE(HuxUtils::getShuffleVector(3, 1).empty());
+}
+
+TEST(HuxUtilsValues, ShuffleVectorFollowsTheClockAndMixes) {
+    engine::Clock::setFixed(enginetest::kFixedClockMs);
+    const std::vector<int> a = HuxUtils::getShuffleVector(0, 49);
+    EXPECT_EQ(HuxUtils::getShuffleVector(0, 49), a) << "one seed per wall-clock time";
+    std::vector<int> identity(50);
+    for (int i = 0; i < 50; ++i) identity[static_cast<size_t>(i)] = i;
+    EXPECT_NE(a, identity);
+    int differing = 0;
+    for (int ms = 1; ms <= 5; ++ms) {
+        engine::Clock::setFixed(enginetest::kFixedClockMs + ms);
+        if (HuxUtils::getShuffleVector(0, 49) != a) ++differing;
+    }
+    EXPECT_EQ(differing, 5);
+    engine::Clock::useSystem();
 }
 
 // A 4 x 3 image whose alpha is the row (top = 0) * 10 + column, except the

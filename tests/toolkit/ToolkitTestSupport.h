@@ -1,0 +1,67 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "EngineTest.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
+#include "engine/renderer/TextureCache.h"
+
+namespace toolkittest {
+
+// An engine test with the writable folder first in the search paths, so that
+// a test's own small pictures and skeletons stand in for the pack's.
+class ToolkitTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        _searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
+        engine::FileUtils::getInstance()->addSearchPath(writablePath(), true);
+    }
+    void TearDown() override {
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::FileUtils::getInstance()->setSearchPaths(_searchPaths);
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+        EngineTest::TearDown();
+    }
+
+    // `text` as the file `name` under the writable folder.
+    std::string writeFile(const std::string& name, const std::string& text) {
+        const std::string path = makeFolderFor(name);
+        EXPECT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(text, path)) << path;
+        return name;
+    }
+    // A white w x h PNG at `name` under the writable folder.
+    std::string writePng(const std::string& name, int w, int h) {
+        const std::string path = makeFolderFor(name);
+        engine::Image image;
+        image.initWithColor(w, h, 255, 255, 255, 255);
+        EXPECT_TRUE(image.saveToFile(path, false)) << path;
+        return name;
+    }
+
+    // Steps whole frames until `seconds` have passed since the last mark()
+    // (an action run right before mark() is then `seconds` into its own time:
+    // the frame it starts on counts no time).
+    void mark() { _framesSinceMark = 0; }
+    void stepTo(float seconds) {
+        const int target = 1 + static_cast<int>(seconds * 60.0f + 0.5f);
+        if (target > _framesSinceMark) stepFrames(target - _framesSinceMark);
+        _framesSinceMark = std::max(_framesSinceMark, target);
+    }
+
+private:
+    std::string makeFolderFor(const std::string& name) {
+        const std::string path = writablePath() + name;
+        engine::FileUtils::getInstance()->createDirectory(path.substr(0, path.rfind('/')));
+        return path;
+    }
+
+    std::vector<std::string> _searchPaths;
+    int _framesSinceMark = 0;
+};
+
+}  // namespace toolkittest
