@@ -8,6 +8,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "host/NodeFinder.h"
+
 namespace host {
 
 namespace {
@@ -31,7 +33,18 @@ const Grammar kSteps[] = {
     {"key", Kind::Key, -1, -1, "key back|menu"},
     {"screenshot", Kind::Screenshot, -1, -1, "screenshot NAME"},
     {"expect-scene", Kind::ExpectScene, -1, -1, "expect-scene NAME"},
+    // A name first, then numbers (drag-node may have a second name instead of DX DY).
+    {"tap-node", Kind::TapNode, 0, 0, "tap-node NODE"},
+    {"drag-node", Kind::DragNode, 0, 3, "drag-node NODE (NODE | DX DY) [SECONDS]"},
+    {"wait-node", Kind::WaitNode, 0, 1, "wait-node NODE [SECONDS]"},
+    {"wait-scene", Kind::WaitScene, 0, 1, "wait-scene NAME [SECONDS]"},
+    {"expect-node", Kind::ExpectNode, 0, 0, "expect-node NODE"},
 };
+
+bool startsWithName(Kind k) {
+    return k == Kind::TapNode || k == Kind::DragNode || k == Kind::WaitNode || k == Kind::WaitScene ||
+           k == Kind::ExpectNode;
+}
 
 bool parseNumber(const std::string& word, float& out) {
     const char* s = word.c_str();
@@ -82,13 +95,48 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::v
             if (w[0] == candidate.word) g = &candidate;
         if (!g) {
             return fail("unknown step '" + w[0] +
-                        "' (wait, tap, drag, pinch, key, background, screenshot, expect-scene)");
+                        "' (wait, tap, drag, pinch, key, background, screenshot, expect-scene, tap-node, "
+                        "drag-node, wait-node, wait-scene, expect-node)");
         }
         Step step;
         step.kind = g->kind;
         step.line = lineNo;
         const int args = static_cast<int>(w.size()) - 1;
-        if (g->minNumbers < 0) {
+        if (startsWithName(step.kind)) {
+            if (args < 1) return fail(std::string("'") + g->word + "' needs " + g->usage);
+            std::vector<std::string> names;
+            auto checkNode = [&](const std::string& word) {
+                return step.kind == Kind::WaitScene || NodeFinder::splitPath(word, names);
+            };
+            step.text = w[1];
+            if (!checkNode(step.text)) return fail("'" + step.text + "' is not a node name or a path of names");
+            size_t first = 2;
+            float unused = 0;
+            if (step.kind == Kind::DragNode && args >= 2 && !parseNumber(w[2], unused)) {
+                step.target = w[2];
+                if (!checkNode(step.target))
+                    return fail("'" + step.target + "' is not a node name or a path of names");
+                first = 3;
+            }
+            const int numbers = static_cast<int>(w.size() - first);
+            bool ok = numbers <= g->maxNumbers;
+            if (step.kind == Kind::DragNode) ok = step.target.empty() ? (numbers == 2 || numbers == 3) : numbers <= 1;
+            if (!ok) {
+                return fail(std::string("'") + g->word + "' needs " + g->usage + ", got " + std::to_string(args) +
+                            (args == 1 ? " value" : " values"));
+            }
+            for (size_t i = first; i < w.size(); ++i) {
+                float v = 0;
+                if (!parseNumber(w[i], v)) return fail("'" + w[i] + "' is not a number (" + g->usage + ")");
+                step.numbers.push_back(v);
+            }
+            const bool hasSeconds = step.target.empty() ? (step.kind == Kind::DragNode ? numbers == 3 : numbers == 1)
+                                                        : numbers == 1;
+            if (hasSeconds) {
+                float s = step.numbers.back();
+                if (s < 0 || s > 3600) return fail("a duration is 0 to 3600 seconds");
+            }
+        } else if (g->minNumbers < 0) {
             // One word of text.
             if (args != 1) return fail(std::string("'") + g->word + "' takes one word: " + g->usage);
             step.text = w[1];

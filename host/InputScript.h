@@ -16,14 +16,39 @@ namespace host {
 //   background [SECONDS]               the app goes to the background and comes back (1 s)
 //   screenshot NAME                    the next frame as NAME.png in the screenshot folder
 //   expect-scene NAME                  fails unless the running scene is NAME
+//   tap-node NODE                      a tap at the centre of the node NODE
+//   drag-node NODE (NODE2 | DX DY) [SECONDS]
+//                                      a drag from the node's centre to NODE2's centre, or
+//                                      by (DX, DY) (0.3 s); a target that reads as a number
+//                                      is an offset
+//   wait-node NODE [SECONDS]           frames until NODE is visible, failing after SECONDS (5)
+//   wait-scene NAME [SECONDS]          frames until the running scene is NAME, failing after SECONDS (10)
+//   expect-node NODE                   fails unless NODE is there and visible
+//
+// NODE is a node's editor name, or a path of names ("bar/item_3") where one is not unique.
 class InputScript {
 public:
     struct Step {
-        enum class Kind { Wait, Tap, Drag, Pinch, Key, Background, Screenshot, ExpectScene };
+        enum class Kind {
+            Wait,
+            Tap,
+            Drag,
+            Pinch,
+            Key,
+            Background,
+            Screenshot,
+            ExpectScene,
+            TapNode,
+            DragNode,
+            WaitNode,
+            WaitScene,
+            ExpectNode
+        };
         Kind kind = Kind::Wait;
         int line = 0;
         std::vector<float> numbers;
-        std::string text;  // the key's name, the screenshot's file name, the scene's name
+        std::string text;    // the key's name, the screenshot's file name, the scene's or node's name
+        std::string target;  // drag-node to a node: the node it ends on (numbers then hold [SECONDS])
     };
 
     // Parses the whole text first, so a bad step stops the run before it starts.
@@ -32,6 +57,10 @@ public:
     static bool load(const std::string& path, std::vector<Step>& steps, std::string& error);
     // Frames a duration in seconds takes (at least 1 for a positive duration).
     static int framesFor(float seconds);
+
+    // Limits of wait-node and wait-scene without SECONDS.
+    static constexpr float WAIT_NODE_SECONDS = 5.0f;
+    static constexpr float WAIT_SCENE_SECONDS = 10.0f;
 };
 
 }  // namespace host

@@ -1,14 +1,42 @@
 #include "host/ScriptPlayer.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/core/Event.h"
 #include "host/Gestures.h"
 #include "host/HostInput.h"
+#include "host/NodeFinder.h"
 
 namespace host {
 
 using Kind = InputScript::Step::Kind;
+
+namespace {
+
+std::string secondsText(float seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", seconds);
+    return buf;
+}
+
+}  // namespace
+
+bool ScriptPlayer::visibleNode(const std::string& path, engine::Vec2& centre, std::string& why) {
+    NodeFinder::State state;
+    if (!NodeFinder::findVisible(path, state, &why)) return false;
+    centre = state.centre;
+    return true;
+}
+
+bool ScriptPlayer::waitFor(const std::function<bool(std::string&)>& done, float seconds, std::string& why) {
+    const int limit = InputScript::framesFor(seconds);
+    for (int frame = 0;; ++frame) {
+        if (done(why)) return true;
+        if (frame >= limit || _input.ended()) return false;
+        _input.stepFrames(1);
+    }
+}
 
 ScriptPlayer::ScriptPlayer(HostInput& input, const std::string& screenshotDir, const std::string& scriptName)
     : _input(input), _screenshotDir(screenshotDir), _scriptName(scriptName) {}
@@ -56,6 +84,65 @@ bool ScriptPlayer::play(const std::vector<InputScript::Step>& steps, std::string
                 std::string running = _input.sceneName();
                 if (running != s.text)
                     return fail("expected scene '" + s.text + "', the running scene is '" + running + "'");
+                break;
+            }
+            case Kind::TapNode: {
+                engine::Vec2 p;
+                std::string why;
+                if (!visibleNode(s.text, p, why)) return fail("tap-node: " + why);
+                Gestures::tap(_input, p);
+                break;
+            }
+            case Kind::DragNode: {
+                engine::Vec2 from, to;
+                std::string why;
+                if (!visibleNode(s.text, from, why)) return fail("drag-node: " + why);
+                float seconds = 0.3f;
+                if (s.target.empty()) {
+                    to = from + engine::Vec2(n[0], n[1]);
+                    if (n.size() > 2) seconds = n[2];
+                } else {
+                    std::string error;
+                    engine::Node* target = NodeFinder::findInRunningScene(s.target, &error);
+                    if (!target) return fail("drag-node to " + error);
+                    to = NodeFinder::stateOf(target).centre;
+                    if (!n.empty()) seconds = n[0];
+                }
+                Gestures::drag(_input, from, to, InputScript::framesFor(seconds));
+                break;
+            }
+            case Kind::ExpectNode: {
+                engine::Vec2 p;
+                std::string why;
+                if (!visibleNode(s.text, p, why)) return fail("expect-node: " + why);
+                break;
+            }
+            case Kind::WaitNode: {
+                const float seconds = n.empty() ? InputScript::WAIT_NODE_SECONDS : n[0];
+                std::string why;
+                bool ok = waitFor(
+                    [&](std::string& w) {
+                        engine::Vec2 p;
+                        return visibleNode(s.text, p, w);
+                    },
+                    seconds, why);
+                if (!ok)
+                    return fail("wait-node '" + s.text + "': not visible after " + secondsText(seconds) + " s (" +
+                                why + ")");
+                break;
+            }
+            case Kind::WaitScene: {
+                const float seconds = n.empty() ? InputScript::WAIT_SCENE_SECONDS : n[0];
+                std::string why;
+                bool ok = waitFor(
+                    [&](std::string& w) {
+                        w = _input.sceneName();
+                        return w == s.text;
+                    },
+                    seconds, why);
+                if (!ok)
+                    return fail("wait-scene '" + s.text + "': not running after " + secondsText(seconds) +
+                                " s (the running scene is '" + why + "')");
                 break;
             }
         }

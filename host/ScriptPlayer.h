@@ -1,14 +1,19 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/math/Vec2.h"
 #include "host/InputScript.h"
 
 namespace host {
 
 class HostInput;
 
-// Plays the steps of an input script on a HostInput.
+// Plays the steps of an input script on a HostInput. Node steps find their
+// nodes in the director's running scene (NodeFinder); expect-scene and
+// wait-scene compare HostInput::sceneName(), which is host::runningSceneName():
+// the app shell's Common::getGameName plugs in there (setSceneNameProvider).
 class ScriptPlayer {
 public:
     // Screenshots go to `screenshotDir` (created when missing); `scriptName`
@@ -22,6 +27,11 @@ public:
     const std::vector<std::string>& screenshots() const { return _screenshots; }
 
 private:
+    // The centre of the visible node `path` names; false with the reason.
+    bool visibleNode(const std::string& path, engine::Vec2& centre, std::string& why);
+    // Steps frames until `done` holds, at most `seconds`; `why` gets done's last reason.
+    bool waitFor(const std::function<bool(std::string&)>& done, float seconds, std::string& why);
+
     HostInput& _input;
     std::string _screenshotDir;
     std::string _scriptName;

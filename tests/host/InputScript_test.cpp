@@ -71,6 +71,73 @@ TEST(InputScript, ABadStepIsReportedWithItsLine) {
     }
 }
 
+TEST(InputScript, ReadsTheNodeSteps) {
+    struct Row {
+        const char* text;
+        Kind kind;
+        const char* name;
+        const char* target;
+        std::vector<float> numbers;
+    };
+    const Row rows[] = {
+        {"tap-node play", Kind::TapNode, "play", "", {}},
+        {"tap-node bar/item_3", Kind::TapNode, "bar/item_3", "", {}},
+        {"drag-node knob target", Kind::DragNode, "knob", "target", {}},
+        {"drag-node knob bar/item_3 0.8", Kind::DragNode, "knob", "bar/item_3", {0.8f}},
+        {"drag-node knob 100 -20", Kind::DragNode, "knob", "", {100, -20}},
+        {"drag-node knob 100 -20 1.5", Kind::DragNode, "knob", "", {100, -20, 1.5f}},
+        {"wait-node dialog/ok", Kind::WaitNode, "dialog/ok", "", {}},
+        {"wait-node dialog/ok 3", Kind::WaitNode, "dialog/ok", "", {3}},
+        {"wait-scene P010HairSalon", Kind::WaitScene, "P010HairSalon", "", {}},
+        {"wait-scene P014 20", Kind::WaitScene, "P014", "", {20}},
+        {"expect-node star_3   # the last star", Kind::ExpectNode, "star_3", "", {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        std::vector<InputScript::Step> steps;
+        std::string error;
+        ASSERT_TRUE(InputScript::parse(r.text, "s.txt", steps, error)) << error;
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].kind, r.kind);
+        EXPECT_EQ(steps[0].text, r.name);
+        EXPECT_EQ(steps[0].target, r.target);
+        EXPECT_EQ(steps[0].numbers, r.numbers);
+    }
+}
+
+TEST(InputScript, ABadNodeStepIsReportedWithItsLine) {
+    struct Row {
+        const char* text;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"tap-node\n", "s.txt:1: 'tap-node' needs tap-node NODE"},
+        {"tap-node a b\n", "s.txt:1: 'tap-node' needs tap-node NODE, got 2 values"},
+        {"tap-node bar//item\n", "s.txt:1: 'bar//item' is not a node name or a path of names"},
+        {"expect-node /bar\n", "s.txt:1: '/bar' is not a node name or a path of names"},
+        {"wait-node bar/\n", "s.txt:1: 'bar/' is not a node name or a path of names"},
+        {"drag-node knob\n", "s.txt:1: 'drag-node' needs drag-node NODE (NODE | DX DY) [SECONDS], got 1 value"},
+        {"drag-node knob 10\n", "s.txt:1: 'drag-node' needs drag-node NODE (NODE | DX DY) [SECONDS], got 2 values"},
+        {"drag-node knob 1 2 3 4\n", "s.txt:1: 'drag-node' needs drag-node NODE (NODE | DX DY) [SECONDS], got 5"},
+        {"drag-node knob a b\n", "s.txt:1: 'b' is not a number"},
+        {"drag-node knob a 1 2\n", "s.txt:1: 'drag-node' needs drag-node NODE (NODE | DX DY) [SECONDS], got 4"},
+        {"drag-node knob a//b\n", "s.txt:1: 'a//b' is not a node name or a path of names"},
+        {"drag-node knob 1 2 -1\n", "s.txt:1: a duration is 0 to 3600 seconds"},
+        {"wait-node ok 9999\n", "s.txt:1: a duration is 0 to 3600 seconds"},
+        {"wait-node ok soon\n", "s.txt:1: 'soon' is not a number"},
+        {"wait-scene\n", "s.txt:1: 'wait-scene' needs wait-scene NAME [SECONDS]"},
+        {"wait-scene P014 1 2\n", "s.txt:1: 'wait-scene' needs wait-scene NAME [SECONDS], got 3 values"},
+        {"tap 1 1\nwait-node\n", "s.txt:2: 'wait-node' needs wait-node NODE [SECONDS]"},
+    };
+    for (const Row& r : rows) {
+        std::vector<InputScript::Step> steps;
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(r.text, "s.txt", steps, error)) << r.text;
+        EXPECT_EQ(error.compare(0, std::string(r.error).size(), r.error), 0) << r.text << "got: " << error;
+        EXPECT_TRUE(steps.empty());
+    }
+}
+
 TEST(InputScript, AMissingFileIsNamed) {
     std::vector<InputScript::Step> steps;
     std::string error;
