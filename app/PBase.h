@@ -1,0 +1,188 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/math/Rect.h"
+#include "engine/math/Size.h"
+#include "engine/math/Vec2.h"
+#include "framework/nodes/KivLayer.h"
+
+namespace engine {
+class EventListenerCustom;
+class LayerColor;
+class Node;
+class ParticleSystem;
+}  // namespace engine
+class KivButton;
+class KivLayerJson;
+class KivSprite;
+class KivTouchEvent;
+class StarBar;
+class StarProgressBar;
+
+// Always false (nothing sets it): hides the award-page button when set.
+extern bool g_isSpeAndroid;
+class TovPopupMenu;
+class TovSnapshotLayer;
+
+// How showCommonButton brings a button in.
+enum _eButtonActionType : int {
+    ButtonActionNone = 0,   // at once in its place
+    ButtonActionFly = 1,    // from above the window turning from -360 degrees, 0.5 s
+    ButtonActionFade = 2,   // fades in at its place, 0.5 s
+};
+
+// The base of every scene: lifecycle, the scene layout, the back key and the
+// four common buttons (home, back, next, camera). Main thread only.
+class PBase : public KivLayer {
+public:
+    static constexpr int BUTTON_ACTION_TAG = 32146;
+    static constexpr int BUTTON_LAYER_Z = 1000;
+    static constexpr int COMMON_BUTTON_Z = 100;
+    static constexpr const char* MARK_HIDE = "btn_hide";
+    static constexpr const char* MARK_VISIBLE = "btn_visible";
+    static constexpr const char* RATE_CLOSED_EVENT = "tov5StarsRateClosedNotif";
+    static constexpr const char* HINT_PARTICLE = "particles/hint.plist";
+
+    // The star game number of the scene that exited last (13 before the first exit).
+    static int getLastGame() { return s_lastGame; }
+    static int s_lastGame;
+
+    // The music key of a scene number.
+    static const char* musicKeyOf(int gameNumber);
+
+    ~PBase() override;
+
+    bool init() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+
+    virtual int getGameNumber() { return 14; }
+    virtual int getStarGameNumber() { return getGameNumber(); }
+    virtual std::string getGameName();
+    // The layout under "game/json/", stored in sceneJson and added at z 0;
+    // a missing layout is logged and leaves sceneJson null.
+    virtual void initSceneJson(const char* file);
+    virtual void initPopupMenu();
+    virtual void onPopupMenuClick(engine::Node* node, KivTouchEvent* event);
+    virtual void nextButtonClicked(engine::Node* node, KivTouchEvent* event);
+    virtual void backButtonClicked(engine::Node* node, KivTouchEvent* event);
+    virtual void cameraButtonClicked(engine::Node* node, KivTouchEvent* event);
+    virtual void onSnapshotBefore();
+    virtual void onSnapshotClosed();
+    virtual void showSnapshot();
+    virtual void onSnapshotClick(engine::Node* node, KivTouchEvent* event);
+    virtual void on5StarsRateClosed();
+    virtual void messageAlterButtonDone(int tag, const char* answer);
+    virtual void enableItemClicked(engine::Node* node, KivTouchEvent* event);
+    virtual void itemUnlocked(engine::Node* node);
+    virtual void itemClicked(engine::Node* node, KivTouchEvent* event);
+
+    // The same creation as initSceneJson, neither stored nor added; null when missing.
+    KivLayerJson* initJson(const char* file);
+
+    void initCommonButtons();
+    KivButton* createButton(const char* file, bool left, int index);
+    engine::Vec2 getButtonPosition(bool left, int index);
+    void showCommonButton(KivButton* button, float delay, _eButtonActionType type);
+    void hideCommonButton(KivButton* button, float delay, bool fade);
+    void horizontalMoveCameraButton(bool secondSlot, bool animate, float delay);
+    void homeButtonClicked(engine::Node* node, KivTouchEvent* event);
+
+    void initSnapshot();
+
+    // ---- banner placeholder ----
+    static constexpr int BANNER_REFRESH_TAG = 2547;
+    static constexpr int BANNER_SLIDE_TAG = 2548;
+    static constexpr int BANNER_Z = 8000;
+    void initAdsBanner();
+    void refreshAdBanner(float duration);
+    void showGameAds();
+
+    // ---- idle timer ----
+    static constexpr const char* IDLE_TICK_KEY = "dealNoOperationCallback";
+    static constexpr const char* TOUCH_CHECK_KEY = "checkIsValidTouch";
+    // Starts, restarts or (with an empty callback) stops the idle timer.
+    void setNoOperationCallback(float seconds, std::function<void()> callback);
+    void dealNoOperationCallback(float dt);
+    void checkIsValidTouch(float dt);
+
+    // ---- popup menu and voice hint ----
+    static constexpr int MENU_MAIN_TAG = 3101;
+    static constexpr int MENU_MUSIC_TAG = 3102;
+    static constexpr int MENU_MAP_TAG = 3103;
+    static constexpr int MENU_HOME_TAG = 3105;
+    static constexpr int MENU_CAMERA_TAG = 109;
+    static constexpr int MENU_RATE_TAG = 111;
+    static constexpr int MENU_AWARD_TAG = 114;
+    static constexpr int MENU_CONTEST_TAG = 115;
+    static constexpr int MENU_MORE_TAG = 125;
+    // Settings of the build.
+    static constexpr const char* AWARD_PAGE_LINK = "https://www.pemberlo.com/awards";
+    static constexpr const char* STORE_SEARCH_LINK = "https://www.pemberlo.com/apps";
+    static constexpr const char* APP_ID_KEY = "Google:THIS_APP_ID";
+    static constexpr int REPEAT_VOICE_TAG = 3332;
+    // ---- drag helpers ----
+    // Lifts a copy of `item` (kept in the item's user data, retained while
+    // there); null when the item already has one.
+    engine::Node* touchAbleWithDragItem(KivBase* item, KivTouchEvent* event, float scale, engine::Vec2 offset,
+                                        const char* soundKey);
+    // Moves the copy by the touch's step; null when there is none.
+    engine::Node* touchMoveWithDragItem(KivBase* item, KivTouchEvent* event);
+    // Flies the copy back and restores the item; null when there is none.
+    engine::Node* touchEndedWithDragItem(KivBase* item, float unused, std::function<void()> done);
+    void setSceneJsonNodeShadowIsVisible(engine::Node* node, bool visible);
+    void setIsRepeatTipVoice(const std::string& soundKey, bool on, float firstDelay, float interval);
+
+    // The back-key node (a button-less toolbar), null when none was made.
+    engine::Node* getBackKey() const { return backKey; }
+
+    void* userData = nullptr;
+    engine::Size winSize;
+    engine::Size visibleSize;
+    engine::Rect visibleRect;
+    engine::Vec2 visibleOrigin;
+    StarBar* starBar = nullptr;
+    StarProgressBar* starProgressBar = nullptr;
+    KivLayer* topButtonLayer = nullptr;
+    KivLayer* bottomButtonLayer = nullptr;
+    float idleSeconds = 0;
+    std::function<void()> idleCallback;
+    KivLayer* idleFallbackLayer = nullptr;
+    KivLayer* idleWatchLayer = nullptr;
+    bool touchTaken = false;
+    KivLayerJson* sceneJson = nullptr;
+    TovPopupMenu* popupMenu = nullptr;
+    TovSnapshotLayer* snapshotLayer = nullptr;
+    engine::LayerColor* adsBanner = nullptr;
+    bool adsBannerShown = false;
+    KivButton* homeButton = nullptr;
+    KivButton* cameraButton = nullptr;
+    KivButton* forParentsButton = nullptr;
+    KivButton* nextButton = nullptr;
+    KivButton* backButton = nullptr;
+    std::map<engine::Node*, KivSprite*> itemBadges;
+    engine::Node* lastClickedItem = nullptr;
+    engine::EventListenerCustom* rateListener = nullptr;
+
+protected:
+    PBase() = default;
+
+    // The button's hint particle while it is still the button's child; a
+    // particle taken out of the button is dropped.
+    engine::ParticleSystem* buttonParticle(KivButton* button);
+
+private:
+    KivLayer* newButtonLayer();
+
+    void scheduleIdleTick();
+    void enableShownButton(KivButton* button);
+    // The item's drag copy while it is still in the tree; a copy taken out of
+    // the tree is dropped (the item shown again at its saved place).
+    engine::Node* dragCopyOf(engine::Node* itemNode);
+    void restoreDragItem(engine::Node* itemNode, engine::Node* copy);
+
+    engine::Node* backKey = nullptr;
+};
