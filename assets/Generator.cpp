@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // In build order: what later sections use is made first.
-const char* const kSections[] = {"pictures", "copies", "sounds", "fonts",     "particles",
+const char* const kSections[] = {"pictures", "copies", "texts",  "sounds",    "fonts",  "particles",
                                  "shapes",   "paths",  "sheets", "skeletons", "layouts"};
 
 bool readFile(const fs::path& path, std::string& out) {
@@ -92,6 +92,8 @@ void Generator::buildSection(const std::string& section, const RecipeObject& ent
         buildPictures(entry);
     else if (section == "copies")
         buildCopies(entry);
+    else if (section == "texts")
+        buildTexts(entry);
     else if (section == "sounds")
         buildSounds(entry);
     else if (section == "fonts")
@@ -226,6 +228,18 @@ void Generator::buildCopies(const RecipeObject& entry) {
     for (const std::string& path : expandPaths(entry)) {
         _pack.addFile(path, std::vector<unsigned char>(data.begin(), data.end()), entry.where() + " (" + path + ")");
     }
+    entry.finish();
+}
+
+void Generator::buildTexts(const RecipeObject& entry) {
+    std::vector<std::string> lines = entry.strList("lines");
+    if (lines.empty()) entry.fail("'lines' must list at least one line");
+    std::string text;
+    for (const std::string& line : lines) {
+        if (line.find('\n') != std::string::npos) entry.fail("a line of 'lines' holds a line break");
+        text += line + "\n";
+    }
+    for (const std::string& path : expandPaths(entry)) _pack.addText(path, text, entry.where() + " (" + path + ")");
     entry.finish();
 }
 

@@ -15,7 +15,7 @@ namespace assetgen {
 class RecipeObject;
 
 // Builds the asset pack from recipe files: JSON files whose top-level keys
-// name sections ("pictures", "copies", "sounds", "fonts", "particles",
+// name sections ("pictures", "copies", "texts", "sounds", "fonts", "particles",
 // "shapes", "paths", "sheets", "skeletons", "layouts"), each a list of
 // entries. Sections are built in that order over all files (files sorted by
 // name), so pictures a recipe declares are known before layouts use them;
@@ -66,6 +66,7 @@ private:
     void buildSection(const std::string& section, const RecipeObject& entry);
     void buildPictures(const RecipeObject& entry);
     void buildCopies(const RecipeObject& entry);
+    void buildTexts(const RecipeObject& entry);
     void buildSounds(const RecipeObject& entry);
 
     AssetPack _pack;

@@ -546,7 +546,9 @@ TEST_F(AssetPackTest, TheShippedFilesAreThere) {
                           "fonts/Estrangelo Edessa.ttf",
                           "sound/button.mp3",
                           "sound/popup.mp3",
-                          "sound/BGM_002.mp3"}) {
+                          "sound/BGM_002.mp3",
+                          "shader/gray.vsh",
+                          "shader/gray.fsh"}) {
         EXPECT_TRUE(inPack(p)) << p;
     }
     for (const char* name :
@@ -554,6 +556,12 @@ TEST_F(AssetPackTest, TheShippedFilesAreThere) {
           "deco004", "play", "begin", "wingchange002", "batsmoke", "magic", "click", "deco005"}) {
         EXPECT_TRUE(inPack(std::string("particles/") + name + ".plist")) << name;
     }
+    const std::string vertex = readFile(path("shader/gray.vsh"));
+    EXPECT_EQ(vertex.rfind("attribute vec4 a_position;\n", 0), 0u) << vertex;
+    EXPECT_NE(vertex.find("gl_Position = u_PMatrix * a_position;\n"), std::string::npos) << vertex;
+    const std::string fragment = readFile(path("shader/gray.fsh"));
+    EXPECT_NE(fragment.find("float g = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;\n"), std::string::npos) << fragment;
+    EXPECT_TRUE(endsWith(fragment, "}\n")) << "each line ends with a line break";
     EXPECT_EQ(plist("particles/hint.plist")["duration"].asDouble(), -1) << "the hint keeps going";
     EXPECT_GT(plist("particles/play.plist")["duration"].asDouble(), 0.3) << "the play burst ends, after 0.3 s";
 }
@@ -593,6 +601,8 @@ TEST(AssetgenErrors, ABadRecipeIsReportedWithItsEntryAndNothingIsWritten) {
               "fixtures": [{"type": "POLYGON", "polygons": [[[0, 0], [1, 1]]]}]}]}]})",
          "a polygon has 3 to 8 points"},
         {R"({"sounds": [{"path": "s.mp3", "kind": "song"}]})", "unknown sound kind 'song'"},
+        {R"({"texts": [{"path": "t.txt"}]})", "bad.json.texts[0]: 'lines' must list at least one line"},
+        {R"({"texts": [{"path": "t.txt", "lines": ["a\nb"]}]})", "a line of 'lines' holds a line break"},
         {"{\n  \"pictures\": [\n    {\"path\": \"a.png\",,}\n  ]\n}", "bad.json:3: "},
     };
     for (const Row& r : rows) {
