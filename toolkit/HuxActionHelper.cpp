@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Common.h"
 #include "engine/2d/Node.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -181,8 +182,7 @@ void HuxActionHelper::playBounceAction(Node* node, int count, bool withSound) {
     const Saved s = savedOf(node);
     node->stopActionByTag(TAG_BOUNCE);
     auto* sound = CallFunc::create([withSound]() {
-        // "Common:001" when withSound: waits for the app shell's Common::sound.
-        (void)withSound;
+        if (withSound) Common::sound.play("Common:001");
     });
     auto* bounce = Sequence::create(sound, ScaleTo::create(0.15f, 0.8f * s.scaleX, 0.8f * s.scaleY),
                                     ScaleTo::create(0.15f, 1.1f * s.scaleX, 1.1f * s.scaleY),
@@ -284,8 +284,7 @@ void HuxActionHelper::playEaseMoveInScreenAction(Node* node, _eDirection side, c
     node->stopActionByTag(TAG_EASE_MOVE_IN_SCREEN);
     HuxUtils::setNodeOutScreen(node, side);
     auto* slide = Sequence::create(DelayTime::create(delay), CallFunc::create([withSound]() {
-                                       // "Common:003" when withSound: waits for the app shell's Common::sound.
-                                       (void)withSound;
+                                       if (withSound) Common::sound.play("Common:003");
                                    }),
                                    engine::EaseBackOut::create(MoveTo::create(0.5f, target)),
                                    CallFunc::create([giveBack, callback]() {
@@ -306,8 +305,7 @@ void HuxActionHelper::playEaseMoveOutScreenAction(Node* node, _eDirection side, 
     const Vec2 outside = node->getPosition();
     node->setPosition(here);
     auto* slide = Sequence::create(DelayTime::create(delay), CallFunc::create([withSound]() {
-                                       // "Common:003" when withSound: waits for the app shell's Common::sound.
-                                       (void)withSound;
+                                       if (withSound) Common::sound.play("Common:003");
                                    }),
                                    engine::EaseBackIn::create(MoveTo::create(0.5f, outside)), callOf(callback));
     runTagged(node, slide, TAG_EASE_MOVE_OUT_SCREEN);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Common.h"
 #include "engine/2d/Node.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -192,7 +193,9 @@ KivSprite* HuxTipHelper::playFingerTouchTip(Node* node, Vec2 point, float pause)
     finger->setPosition(point);
     finger->runAction(engine::RepeatForever::create(Sequence::create(
         engine::Blink::create(2.0f, 4), engine::Hide::create(), DelayTime::create(pause))));
-    // Beside it, "Common:026" at once and every 10 s: waits for the app shell's Common::sound.
+    // Beside it the tap sound, at once and then every 10 s; the stop ends both.
+    finger->runAction(engine::RepeatForever::create(Sequence::create(
+        CallFunc::create([]() { Common::sound.play("Common:026"); }), DelayTime::create(10.0f))));
     return finger;
 }
 
@@ -248,9 +251,7 @@ void HuxTipHelper::playBounceTip(Node* node, int times, bool sound) {
     node->stopActionByTag(TAG_BOUNCE);
     s_bounceSoundToggle = false;
     auto* soundStep = CallFunc::create([sound]() {
-        if (sound && s_bounceSoundToggle) {
-            // "Common:001": waits for the app shell's Common::sound.
-        }
+        if (sound && s_bounceSoundToggle) Common::sound.play("Common:001");
         s_bounceSoundToggle = !s_bounceSoundToggle;
     });
     auto* pulse = Sequence::create(ScaleTo::create(0.15f, 1.1f * s), ScaleTo::create(0.15f, s));
@@ -291,9 +292,7 @@ void HuxTipHelper::playMoveinScaleSupenTip(Node* node, _eDirection side, float d
     node->setVisible(false);
     node->runAction(Sequence::create(
         engine::Show::create(), DelayTime::create(delay),
-        CallFunc::create([]() {
-            // "Common:003": waits for the app shell's Common::sound.
-        }),
+        CallFunc::create([]() { Common::sound.play("Common:003"); }),
         engine::EaseBackOut::create(MoveTo::create(0.5f, base->getSavedPosition())), ScaleTo::create(0.15f, 0.9f),
         ScaleTo::create(0.15f, 1.05f), ScaleTo::create(0.15f, 0.95f), ScaleTo::create(0.15f, 1.0f),
         CallFunc::create([giveBack]() { giveBack(); }), DelayTime::create(0.3f),

@@ -66,7 +66,8 @@ public:
     // outside 0 to 4.
     static KivSprite* playFingerPointTip(engine::Node* node, _eDirection direction, engine::Vec2 worldPoint,
                                          float delay, float pause, unsigned int times);
-    // A finger blinking at `point` (4 blinks in 2 s, then `pause`) until stopped.
+    // A finger blinking at `point` (4 blinks in 2 s, then `pause`) with the tap sound
+    // "Common:026" at once and every 10 s, until stopped.
     static KivSprite* playFingerTouchTip(engine::Node* node, engine::Vec2 point, float pause);
     // The pinch skeleton at `point`, faded in for a few plays of its
     // animation; once per game until clearFingerPinchTipsState. Null when it

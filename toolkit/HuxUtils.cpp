@@ -8,6 +8,7 @@
 #include <random>
 #include <utility>
 
+#include "app/Common.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/RenderTexture.h"
@@ -167,11 +168,10 @@ bool HuxUtils::playVoice(const std::string& key, float delay, float minInterval)
     if (minInterval >= MIN_VOICE_INTERVAL &&
         !canClick(VOICE_THROTTLE_KEY, static_cast<long>(minInterval * 1000.0f)))
         return false;
-    // Refusing while the last voice (a key longer than 2 characters) still sounds, and
-    // playing the key (no fixed duration, `delay`, no loop, its own row, volume 1), wait
-    // for the game's sound controller Common::sound of the app shell.
-    (void)delay;
+    // The last voice is never cut off; the empty initial key never counts.
+    if (s_lastVoice.size() > 2 && Common::sound.isPlaying(s_lastVoice)) return false;
     s_lastVoice = key;
+    Common::sound.play(key, 0.0f, delay, false, nullptr, 1.0f);
     return true;
 }
 
@@ -472,8 +472,7 @@ void HuxUtils::changeScene(const std::function<void()>& first, const std::functi
         engine::DelayTime::create(WHITE_FADE_STEP_SECONDS), engine::FadeTo::create(WHITE_FADE_STEP_SECONDS, 0),
         engine::CallFunc::create([second]() {
             engine::Director::getInstance()->purgeCachedData();
-            // Showing the banner again (Common::showAds(false)) waits for the app shell's
-            // common helpers.
+            Common::showAds(false);
             if (second) second();
         }),
         engine::RemoveSelf::create(true)));

@@ -68,8 +68,8 @@ public:
     // Starts the voice `key` after `delay` seconds unless, for an interval of 0.01 s or more,
     // no more than `minInterval` seconds passed since the last accepted voice (throttle key
     // "play_voice"), or the last voice still sounds (its time stays recorded then). True
-    // when the voice was started. Playing and the still-sounding test wait for the game's
-    // sound controller Common::sound.
+    // when the voice was started. Plays through the game's sound controller Common::sound
+    // and never stops the last voice.
     static bool playVoice(const std::string& key, float delay, float minInterval);
     // Per-key click throttle: true the first time, and when more than `intervalMs`
     // passed since the last accepted call of the key or the clock went back (then the
@@ -133,7 +133,8 @@ public:
 
     // A white full-screen fade over the running scene after `delay` seconds: `first` runs
     // while the screen is white (delay + 0.5 s), `second` once it has cleared (delay + 1.5 s);
-    // either may be empty. The overlay removes itself.
+    // either may be empty. The banner is hidden meanwhile and shown at the bottom again just
+    // before `second`. The overlay removes itself.
     static void changeScene(const std::function<void()>& first, const std::function<void()>& second, float delay);
 
     // ---- hit tests

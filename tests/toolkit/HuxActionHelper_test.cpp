@@ -322,6 +322,54 @@ TEST_F(HuxActionHelperTest, SlideOutStopsTheFloatAndLeavesTheNodeOutsideAndEnabl
     EXPECT_TRUE(enabled(node));
 }
 
+// ---------------------------------------------------------------- sounds
+
+TEST_F(HuxActionHelperTest, BounceSoundsAtTheStartOfEachRepetitionWhenAsked) {
+    for (bool withSound : {false, true}) {
+        KivLayer* node = framed(Vec2(0, 0));
+        forgetSounds();
+        H::playBounceAction(node, 2, withSound);
+        mark();
+        stepTo(0.1f);
+        EXPECT_EQ(played(), withSound ? Keys{"Common:001"} : Keys{}) << withSound << ": first repetition";
+        forgetSounds();
+        stepTo(3.5f);
+        EXPECT_EQ(played(), Keys{}) << withSound << ": nothing in between";
+        stepTo(3.7f);
+        EXPECT_EQ(played(), withSound ? Keys{"Common:001"} : Keys{}) << withSound << ": second, 3.6 s later";
+        forgetSounds();
+        stepTo(8.0f);
+        EXPECT_EQ(played(), Keys{}) << withSound << ": two repetitions only";
+        node->removeFromParent();
+    }
+}
+
+TEST_F(HuxActionHelperTest, SlidesSoundAsTheyStartAfterTheDelayWhenAsked) {
+    struct Case {
+        const char* name;
+        std::function<void(Node*, bool)> run;
+    } cases[] = {
+        {"in", [](Node* n, bool s) { H::playEaseMoveInScreenAction(n, DirectionLeft, Vec2(300, 200), 0.5f, nullptr, s); }},
+        {"out", [](Node* n, bool s) { H::playEaseMoveOutScreenAction(n, DirectionRight, 0.5f, nullptr, s); }},
+    };
+    for (const Case& c : cases) {
+        for (bool withSound : {false, true}) {
+            KivLayer* node = framed(Vec2(400, 300));
+            forgetSounds();
+            c.run(node, withSound);
+            mark();
+            stepTo(0.45f);
+            EXPECT_EQ(played(), Keys{}) << c.name << withSound << ": still waiting";
+            stepTo(0.55f);
+            EXPECT_EQ(played(), withSound ? Keys{"Common:003"} : Keys{}) << c.name << withSound;
+            forgetSounds();
+            stepTo(1.5f);
+            EXPECT_EQ(played(), Keys{}) << c.name << withSound << ": once";
+            node->removeFromParent();
+        }
+    }
+}
+
 // ---------------------------------------------------------------- enabled states across a move
 
 TEST_F(HuxActionHelperTest, FallAndSlideInGiveEachNodeItsOwnEnabledStateBack) {

@@ -261,12 +261,68 @@ TEST_F(HuxTipHelperTest, TouchFingerBlinksAndASecondCallReplacesTheBlinking) {
     stepFrames(30);
     EXPECT_EQ(T::playFingerTouchTip(layer, Vec2(70, 80), 1.0f), finger);
     EXPECT_EQ(finger->getPosition(), Vec2(70, 80));
-    EXPECT_EQ(finger->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(finger->getNumberOfRunningActions(), 2u) << "one blinking and one sound loop";
     // 4 blinks in 2 s, then hidden for the pause.
     mark();
     stepTo(2.5f);
     EXPECT_FALSE(finger->isVisible());
     EXPECT_EQ(childrenNamed(layer, T::FINGER_TOUCH_NAME), 1);
+}
+
+TEST_F(HuxTipHelperTest, TouchFingerSoundsAtOnceAndEveryTenSecondsUntilStopped) {
+    ASSERT_NE(T::playFingerTouchTip(layer, Vec2(50, 60), 1.0f), nullptr);
+    EXPECT_EQ(played(), Keys{}) << "the sound is a step of the finger's actions";
+    stepFrames(1);
+    EXPECT_EQ(played(), Keys{"Common:026"}) << "at once";
+    forgetSounds();
+    ASSERT_NE(T::playFingerTouchTip(layer, Vec2(50, 60), 1.0f), nullptr);
+    mark();
+    stepTo(0.1f);
+    EXPECT_EQ(played(), Keys{"Common:026"}) << "a second call starts its own sound at once";
+    forgetSounds();
+    stepTo(9.9f);
+    EXPECT_EQ(played(), Keys{}) << "and replaces the first call's loop";
+    stepTo(10.1f);
+    EXPECT_EQ(played(), Keys{"Common:026"}) << "10 s later";
+    forgetSounds();
+    T::stopFingerTouchTip(layer);
+    stepTo(30.5f);
+    EXPECT_EQ(played(), Keys{}) << "the stop ends the sound too";
+}
+
+TEST_F(HuxTipHelperTest, BounceTipSoundsOnEverySecondCycle) {
+    // A cycle lasts 3 x 0.3 s + 1.5 s = 2.4 s; its sound step comes first.
+    struct Sample {
+        float t;
+        bool sound, sounded;
+    } samples[] = {
+        {0.1f, true, false}, {2.5f, true, true}, {4.9f, true, false}, {7.3f, true, true}, {10.0f, true, false},
+        {0.1f, false, false}, {2.5f, false, false}, {7.3f, false, false},
+    };
+    bool sound = !samples[0].sound;
+    for (const Sample& s : samples) {
+        if (s.sound != sound) {
+            sound = s.sound;
+            T::playBounceTip(layer, 4, sound);
+            mark();
+        }
+        forgetSounds();
+        stepTo(s.t);
+        EXPECT_EQ(played(), s.sounded ? Keys{"Common:001"} : Keys{}) << s.sound << " " << s.t;
+    }
+}
+
+TEST_F(HuxTipHelperTest, MoveInSoundsWhenTheSlideStarts) {
+    layer->saveCurrentProperties();
+    T::playMoveinScaleSupenTip(layer, DirectionLeft, 0.5f);
+    mark();
+    stepTo(0.45f);
+    EXPECT_EQ(played(), Keys{});
+    stepTo(0.55f);
+    EXPECT_EQ(played(), Keys{"Common:003"});
+    forgetSounds();
+    stepTo(3.0f);
+    EXPECT_EQ(played(), Keys{}) << "once";
 }
 
 TEST_F(HuxTipHelperTest, AMissingFingerPictureGivesNoHint) {

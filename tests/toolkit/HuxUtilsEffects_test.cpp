@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "GLTest.h"
+#include "app/Common.h"
+#include "config/CommonTemplate.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/RenderTexture.h"
 #include "engine/core/Director.h"
@@ -22,6 +26,7 @@
 #include "framework/nodes/KivSprite.h"
 #include "host/JavaPart.h"
 #include "host/RecordingJavaPart.h"
+#include "tests/framework/bridge/BridgeTestSupport.h"
 #include "toolkit/HuxUtils.h"
 
 using engine::Node;
@@ -158,6 +163,21 @@ TEST_F(HuxUtilsEffectsTest, WhiteFadeCallsFirstWhileWhiteAndSecondWhenClear) {
     EXPECT_EQ(scene()->getChildrenCount(), childrenBefore) << "the overlay removed itself";
 }
 
+TEST_F(HuxUtilsEffectsTest, WhiteFadeShowsTheBannerAtTheBottomAgainWhenClear) {
+    KivUtils::start();
+    const CommonTemplate* id = ConfigDataTemplate<CommonTemplate>::find("Google:GOOGLE_ADS_ID");
+    ASSERT_NE(id, nullptr);
+    std::vector<host::RecordingJavaPart::Call> shownBySecond;
+    HuxUtils::changeScene(nullptr, [&]() { shownBySecond = java.callsWithCode(12); }, 0.0f);
+    step(1.4f);
+    EXPECT_EQ(java.countOf(12), 0u) << "no banner while white";
+    step(0.2f);
+    ASSERT_EQ(java.countOf(12), 1u);
+    EXPECT_EQ(java.callsWithCode(12).front().text, "5,-2,-2,0,0," + id->Value + ",0,0") << "at the bottom";
+    EXPECT_EQ(shownBySecond.size(), 1u) << "before the second callback";
+    bridgetest::resetKivUtils();
+}
+
 TEST_F(HuxUtilsEffectsTest, WhiteFadeWithoutCallbacksStillRemovesItself) {
     const size_t before = scene()->getChildrenCount();
     HuxUtils::changeScene(nullptr, nullptr, 0.0f);
@@ -220,6 +240,44 @@ TEST_F(HuxUtilsEffectsTest, GreyProgramOnTheNodeAloneAndBack) {
     engine::FileUtils::getInstance()->removeFile(writablePath() + "shader/gray.fsh");
     HuxUtils::setNodeGrayEffect(sprite, true);
     EXPECT_EQ(sprite->getGLProgram(), standard);
+}
+
+// The grey program the generated pack ships (assetgen over the shipped recipes), searched first.
+TEST_F(HuxUtilsEffectsTest, GreyProgramOfTheGeneratedPackDrawsTheTintedTextureGrey) {
+    const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
+    if (!std::filesystem::exists(assetgen)) GTEST_SKIP() << assetgen << " is not built";
+    const std::string pack = writablePath() + "pack/";
+    const std::string command = "'" + assetgen + "' --out '" + pack + "' --recipes '" PEMBERLO_SOURCE_DIR
+                                "/assets/recipes' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    engine::FileUtils* fu = engine::FileUtils::getInstance();
+    ASSERT_TRUE(fu->removeFile(writablePath() + "shader/gray.vsh"));
+    ASSERT_TRUE(fu->removeFile(writablePath() + "shader/gray.fsh"));
+    fu->addSearchPath(pack, true);
+
+    struct Row {
+        engine::Color3B tint;
+        int grey;  // 0.299 * red of the texture (255) times the tint's red
+    };
+    const Row rows[] = {{engine::Color3B(255, 255, 255), 76}, {engine::Color3B(128, 255, 255), 38}};
+    for (const Row& row : rows) {
+        KivSprite* sprite = KivSprite::create(writablePath() + "red.png", true);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition(100, 100);
+        sprite->setScale(4.0f);
+        sprite->setColor(row.tint);
+        scene()->addChild(sprite);
+        engine::GLProgram* standard = sprite->getGLProgram();
+        HuxUtils::setNodeGrayEffect(sprite, true);
+        EXPECT_NE(sprite->getGLProgram(), standard) << "the pack's program files are found and link";
+        drawFrame();
+        const engine::Color4B c = pixel(100, 100);
+        EXPECT_NEAR(c.r, row.grey, 3) << "tint red " << int(row.tint.r);
+        EXPECT_EQ(c.r, c.g);
+        EXPECT_EQ(c.g, c.b);
+        EXPECT_EQ(c.a, 255) << "alpha is kept";
+        sprite->removeFromParent();
+    }
 }
 
 TEST_F(HuxUtilsEffectsTest, TestLayerCoversTheNodeInRed) {

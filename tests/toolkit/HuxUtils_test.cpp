@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "Mp3Fixture.h"
+#include "ToolkitTestSupport.h"
+#include "app/Common.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/Image.h"
 #include "framework/bridge/KivUtils.h"
@@ -107,6 +111,70 @@ TEST_F(HuxUtilsTest, PlayVoiceAndCanClickShareThePlayVoiceKey) {
     EXPECT_TRUE(HuxUtils::playVoice("Common:044", 0.0f, 0.0159f));
     engine::Clock::advance(15);
     EXPECT_FALSE(HuxUtils::playVoice("Common:044", 0.0f, 0.0159f));
+}
+
+// The voices "Common:044" and "Common:046" as tones of 1 s in the writable
+// folder, which is searched first.
+class HuxUtilsVoiceTest : public toolkittest::ToolkitTest {
+protected:
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        HuxUtils::s_canClickTimeMap.clear();
+        HuxUtils::s_lastVoice.clear();
+        engine::FileUtils::getInstance()->createDirectory(writablePath() + "sound");
+        for (const char* file : {"sound/Quenna_050.mp3", "sound/Torvi_001.mp3"}) {
+            testsupport::ToneSpec tone;
+            tone.seconds = 1.0;
+            ASSERT_TRUE(testsupport::writeSineMp3(writablePath() + file, tone)) << file;
+        }
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+    }
+    void TearDown() override {
+        HuxUtils::s_canClickTimeMap.clear();
+        HuxUtils::s_lastVoice.clear();
+        ToolkitTest::TearDown();
+    }
+    static bool sounding(const std::string& key) {
+        const ConParam* record = Common::sound.findConParam(key);
+        return record && engine::AudioEngine::getInstance()->getState(record->audioId) ==
+                             engine::AudioEngine::STATE_PLAYING;
+    }
+};
+
+TEST_F(HuxUtilsVoiceTest, AVoiceIsPlayedOnceWithTheGivenDelayAndNoLoop) {
+    EXPECT_TRUE(HuxUtils::playVoice("Common:044", 0.5f, 0.0f));
+    EXPECT_EQ(played(), Keys{"Common:044"});
+    const ConParam* record = Common::sound.findConParam("Common:044");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->state, ConParam::kStateDelayed);
+    EXPECT_FLOAT_EQ(record->delay, 0.5f);
+    EXPECT_FLOAT_EQ(record->duration, 0.0f);
+    EXPECT_FALSE(record->loop);
+    EXPECT_FLOAT_EQ(record->volume, 1.0f);
+    EXPECT_FALSE(sounding("Common:044")) << "not before the delay";
+}
+
+TEST_F(HuxUtilsVoiceTest, NoVoiceStartsWhileTheLastOneStillSounds) {
+    ASSERT_TRUE(HuxUtils::playVoice("Common:044", 0.0f, 0.0f));
+    step(0.2f);
+    ASSERT_TRUE(sounding("Common:044"));
+    EXPECT_FALSE(HuxUtils::playVoice("Common:046", 0.0f, 0.0f));
+    EXPECT_FALSE(HuxUtils::playVoice("Common:044", 0.0f, 0.0f)) << "the same key too";
+    EXPECT_EQ(played(), Keys{"Common:044"}) << "the refused voice is not played";
+    EXPECT_EQ(HuxUtils::s_lastVoice, "Common:044");
+    EXPECT_TRUE(sounding("Common:044")) << "the last voice is not cut off";
+
+    // The throttle is asked first: its window starts even when the voice is refused.
+    EXPECT_FALSE(HuxUtils::playVoice("Common:046", 0.0f, 0.5f));
+    step(1.0f);
+    ASSERT_FALSE(sounding("Common:044"));
+    engine::Clock::advance(300);
+    EXPECT_FALSE(HuxUtils::playVoice("Common:046", 0.0f, 0.5f)) << "within the window of the refused call";
+    engine::Clock::advance(201);
+    EXPECT_TRUE(HuxUtils::playVoice("Common:046", 0.0f, 0.5f));
+    EXPECT_EQ(HuxUtils::s_lastVoice, "Common:046");
+    step(0.1f);
+    EXPECT_TRUE(sounding("Common:046"));
 }
 
 TEST(HuxUtilsValues, SplitCutsAtSeparatorsWithoutEmptyRuns) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "app/Common.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/renderer/TextureCache.h"
@@ -20,8 +21,10 @@ protected:
         EngineTest::SetUp();
         _searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
         engine::FileUtils::getInstance()->addSearchPath(writablePath(), true);
+        forgetSounds();
     }
     void TearDown() override {
+        forgetSounds();
         engine::TextureCache::getInstance()->removeAllTextures();
         engine::FileUtils::getInstance()->setSearchPaths(_searchPaths);
         engine::FileUtils::getInstance()->purgeCachedEntries();
@@ -52,6 +55,16 @@ protected:
         if (target > _framesSinceMark) stepFrames(target - _framesSinceMark);
         _framesSinceMark = std::max(_framesSinceMark, target);
     }
+
+    // Forgets the game sound controller's records: played() then lists the
+    // keys asked for from here on, each once however often it played.
+    static void forgetSounds() { Common::sound.clearAllExcept(std::vector<std::string>{}); }
+    static std::vector<std::string> played() {
+        std::vector<std::string> keys;
+        for (const auto& entry : Common::sound.getParams()) keys.push_back(entry.first);
+        return keys;
+    }
+    using Keys = std::vector<std::string>;
 
 private:
     std::string makeFolderFor(const std::string& name) {
