@@ -12,7 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
-#include "tests/framework/bridge/BridgeTestSupport.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace {
 
@@ -27,12 +27,10 @@ constexpr int kPlayVideo = 90;
 constexpr const char* kLoadingLayout = R"({"Content": {"Content": {
     "ObjectData": {"Name": "root", "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}}}}})";
 
-class CGMovieTest : public bridgetest::BridgeTest {
+class CGMovieTest : public apptest::AppTest {
 protected:
     void SetUp() override {
-        BridgeTest::SetUp();
-        _searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
-        engine::FileUtils::getInstance()->addSearchPath(writablePath(), true);
+        AppTest::SetUp();
         writeFile(Loading::LAYOUT_FILE, kLoadingLayout);
         Loading::s_isLoading = false;
         s_firstRoomCreated = 0;
@@ -40,14 +38,7 @@ protected:
     void TearDown() override {
         step(3.0f);
         Loading::s_isLoading = false;
-        engine::FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        engine::FileUtils::getInstance()->purgeCachedEntries();
-        BridgeTest::TearDown();
-    }
-    void writeFile(const std::string& name, const std::string& text) {
-        const std::string path = writablePath() + name;
-        engine::FileUtils::getInstance()->createDirectory(path.substr(0, path.rfind('/')));
-        ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(text, path));
+        AppTest::TearDown();
     }
     // A 40 x 30 skip picture.
     void writeSkipPicture() {
@@ -67,7 +58,6 @@ protected:
     }
     std::string movie() const { return engine::FileUtils::getInstance()->fullPathForFilename(CGMovie::MOVIE_FILE); }
 
-    std::vector<std::string> _searchPaths;
 };
 
 TEST_F(CGMovieTest, FirstRunPlaysWithoutSkipButton) {

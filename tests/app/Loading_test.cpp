@@ -23,7 +23,7 @@
 #include "framework/bridge/TovToolbar.h"
 #include "framework/nodes/KivLayerJson.h"
 #include "framework/nodes/KivLayerJsonPreload.h"
-#include "tests/framework/bridge/BridgeTestSupport.h"
+#include "tests/app/AppTestSupport.h"
 
 using engine::Director;
 using engine::Node;
@@ -101,12 +101,10 @@ void resetLogs() {
     PreloadRoom::s_preload = nullptr;
 }
 
-class LoadingTest : public bridgetest::BridgeTest {
+class LoadingTest : public apptest::AppTest {
 protected:
     void SetUp() override {
-        BridgeTest::SetUp();
-        _searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
-        engine::FileUtils::getInstance()->addSearchPath(writablePath(), true);
+        AppTest::SetUp();
         writeFile(Loading::LAYOUT_FILE, kLayout);
         resetLogs();
         Common::sound.clearAllExcept(std::vector<std::string>{});
@@ -124,35 +122,10 @@ protected:
         Common::sound.clearAllExcept(std::vector<std::string>{});
         resetLogs();
         engine::TextureCache::getInstance()->removeAllTextures();
-        engine::FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        engine::FileUtils::getInstance()->purgeCachedEntries();
-        BridgeTest::TearDown();
+        AppTest::TearDown();
     }
 
-    void writeFile(const std::string& name, const std::string& text) {
-        const std::string path = writablePath() + name;
-        engine::FileUtils::getInstance()->createDirectory(path.substr(0, path.rfind('/')));
-        ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(text, path));
-    }
 
-    // One frame on the stepped clock: the wall clock moves on by the frame first.
-    void frame() {
-        ++_frames;
-        engine::Clock::setFixed(_t0 + std::llround(_frames * 1000.0 / 60.0));
-        stepFrames(1);
-    }
-    void stepFor(float seconds) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds * 60.0f)); i < n; ++i) frame();
-    }
-    // Frames until `done` holds, at most `limit` seconds of them; false when it never did.
-    bool stepUntil(const std::function<bool()>& done, float limit) {
-        for (int i = 0, n = static_cast<int>(limit * 60.0f); i < n; ++i) {
-            if (done()) return true;
-            frame();
-        }
-        return done();
-    }
-    int64_t now() const { return engine::Clock::nowMs(); }
     static Loading* loadingOnScreen() {
         engine::Scene* running = Director::getInstance()->getRunningScene();
         if (!running) return nullptr;
@@ -179,9 +152,6 @@ protected:
         ASSERT_TRUE(stepUntil(onScreen, 3.0f)) << n;
     }
 
-    int64_t _t0 = 0;
-    int64_t _frames = 0;
-    std::vector<std::string> _searchPaths;
 };
 
 // ---------------------------------------------------------------- timeline

@@ -26,7 +26,7 @@
 #include "framework/nodes/KivSprite.h"
 #include "framework/nodes/KivTouchEvent.h"
 #include "engine/core/Touch.h"
-#include "tests/framework/bridge/BridgeTestSupport.h"
+#include "tests/app/AppTestSupport.h"
 #include "toolkit/HuxUtils.h"
 #include "toolkit/StarProgressBar.h"
 
@@ -94,13 +94,11 @@ constexpr const char* kProgressLayout = R"({"Content": {"Content": {
 constexpr const char* kLoadingLayout = R"({"Content": {"Content": {
     "ObjectData": {"Name": "root", "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}}}}})";
 
-class PBaseTest : public bridgetest::BridgeTest {
+class PBaseTest : public apptest::AppTest {
 protected:
     void SetUp() override {
-        BridgeTest::SetUp();
+        AppTest::SetUp();
         auto* fu = engine::FileUtils::getInstance();
-        _searchPaths = fu->getSearchPaths();
-        fu->addSearchPath(writablePath(), true);
         writeFile(Loading::LAYOUT_FILE, kLoadingLayout);
         writeFile(kLayoutFile, kLayout);
         writeFile(StarProgressBar::LAYOUT_FILE, kProgressLayout);
@@ -125,29 +123,7 @@ protected:
     void TearDown() override {
         stepFor(3.0f);
         Common::sound.clearAllExcept(std::vector<std::string>{});
-        engine::FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        engine::FileUtils::getInstance()->purgeCachedEntries();
-        BridgeTest::TearDown();
-    }
-    void writeFile(const std::string& name, const std::string& text) {
-        const std::string path = writablePath() + name;
-        engine::FileUtils::getInstance()->createDirectory(path.substr(0, path.rfind('/')));
-        ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(text, path));
-    }
-    void frame() {
-        ++_frames;
-        engine::Clock::setFixed(_t0 + std::llround(_frames * 1000.0 / 60.0));
-        stepFrames(1);
-    }
-    void stepFor(float seconds) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds * 60.0f)); i < n; ++i) frame();
-    }
-    bool stepUntil(const std::function<bool()>& done, float limit) {
-        for (int i = 0, n = static_cast<int>(limit * 60.0f); i < n; ++i) {
-            if (done()) return true;
-            frame();
-        }
-        return done();
+        AppTest::TearDown();
     }
     // The loading screen once its fade is over (null when none comes within 1.5 s).
     Loading* loadingShown() {
@@ -186,9 +162,6 @@ protected:
         return n;
     }
 
-    int64_t _t0 = 0;
-    int64_t _frames = 0;
-    std::vector<std::string> _searchPaths;
 };
 
 // ---------------------------------------------------------------- lifecycle

@@ -14,7 +14,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "framework/bridge/TovModalDialog.h"
-#include "tests/framework/bridge/BridgeTestSupport.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace {
 
@@ -29,16 +29,11 @@ PLoader s_menuRoom(GAME_P007, &createMenuRoom, nullptr);
 constexpr const char* kLoadingLayout = R"({"Content": {"Content": {
     "ObjectData": {"Name": "root", "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}}}}})";
 
-class TestGameMenuTest : public bridgetest::BridgeTest {
+class TestGameMenuTest : public apptest::AppTest {
 protected:
     void SetUp() override {
-        BridgeTest::SetUp();
-        _searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->addSearchPath(writablePath(), true);
-        const std::string path = writablePath() + Loading::LAYOUT_FILE;
-        files->createDirectory(path.substr(0, path.rfind('/')));
-        ASSERT_TRUE(files->writeStringToFile(kLoadingLayout, path));
+        AppTest::SetUp();
+        writeFile(Loading::LAYOUT_FILE, kLoadingLayout);
         Loading::s_isLoading = false;
         s_menuRoomCreated = 0;
         dialog = TestGameMenu::showOn(scene());
@@ -56,9 +51,7 @@ protected:
     void TearDown() override {
         step(3.0f);
         Loading::s_isLoading = false;
-        engine::FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        engine::FileUtils::getInstance()->purgeCachedEntries();
-        BridgeTest::TearDown();
+        AppTest::TearDown();
     }
     std::vector<engine::MenuItemFont*> menuItems() const {
         std::vector<engine::MenuItemFont*> out;
@@ -76,7 +69,6 @@ protected:
     TestGameMenu* menu = nullptr;
     engine::Menu* items = nullptr;
     engine::Label* title = nullptr;
-    std::vector<std::string> _searchPaths;
 };
 
 TEST_F(TestGameMenuTest, ListsEveryScene) {
