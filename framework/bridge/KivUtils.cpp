@@ -52,23 +52,13 @@ bool isPrivateStorage(const std::string& folder) {
     return engine::FileUtils::isPathInside(writable, folder);
 }
 
-// Where the helpers may write or delete: `path` folded inside the writable folder (a
-// relative path is taken there) or, given absolute, inside the temporary folder; "" elsewhere.
-std::string writablePathOf(const char* path) {
-    if (!path || !*path) return std::string();
-    engine::FileUtils* fu = engine::FileUtils::getInstance();
-    std::string inside = engine::FileUtils::resolveInside(fu->getWritablePath(), path);
-    if (inside.empty() && path[0] == '/') inside = engine::FileUtils::resolveInside(fu->getTemporaryPath(), path);
-    return inside;
-}
-
 // A file the helpers may read: one they may write, or a file of the asset pack (an absolute
 // path inside its root or a search path, or a relative name found through the search paths
 // without climbing out). "" when there is none.
 std::string readablePathOf(const char* path) {
     if (!path || !*path) return std::string();
     engine::FileUtils* fu = engine::FileUtils::getInstance();
-    const std::string own = writablePathOf(path);
+    const std::string own = KivUtils::getOwnWritePath(path);
     if (!own.empty() && fu->isFileExist(own)) return own;
     if (path[0] != '/') {
         const std::string folded = engine::FileUtils::normalizePath(path);
@@ -84,6 +74,14 @@ std::string readablePathOf(const char* path) {
 }
 
 }  // namespace
+
+std::string KivUtils::getOwnWritePath(const char* path) {
+    if (!path || !*path) return std::string();
+    engine::FileUtils* fu = engine::FileUtils::getInstance();
+    std::string inside = engine::FileUtils::resolveInside(fu->getWritablePath(), path);
+    if (inside.empty() && path[0] == '/') inside = engine::FileUtils::resolveInside(fu->getTemporaryPath(), path);
+    return inside;
+}
 
 // ---- text helpers ----
 
@@ -248,7 +246,7 @@ std::string KivUtils::getCachesFolderPath(const char* sub) { return getWritableF
 
 int KivUtils::deleteFile(const char* path) {
     if (!path || !*path) return -1;
-    const std::string target = writablePathOf(path);
+    const std::string target = KivUtils::getOwnWritePath(path);
     if (target.empty()) {
         KIVLOG("%s: %s %s", "deleteFile", "refused path outside the writable folder:", path);
         return -1;
@@ -258,7 +256,7 @@ int KivUtils::deleteFile(const char* path) {
 
 bool KivUtils::copyFile(const char* from, const char* to) {
     if (!from || !to || !*from || !*to) return false;
-    const std::string target = writablePathOf(to);
+    const std::string target = KivUtils::getOwnWritePath(to);
     if (target.empty()) {
         KIVLOG("%s: %s %s", "copyFile", "refused target outside the writable folder:", to);
         return false;

@@ -418,6 +418,9 @@ public:
 
     // ---- Files and folders.
     static bool fileExists(const char* path);
+    // Where the helpers may write or delete `path`: folded inside the writable folder (a
+    // relative path is taken there) or, given absolute, inside the temporary folder; "" elsewhere.
+    static std::string getOwnWritePath(const char* path);
     // The writable folder, or that folder + `sub` + '/' (folded), creating missing levels;
     // "" and a log line when `sub` leads out of the writable folder.
     static std::string getWritableFolderPath(const char* sub = nullptr);

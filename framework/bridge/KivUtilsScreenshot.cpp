@@ -50,13 +50,15 @@ std::string fileInside(const std::string& folder, const std::string& name) {
     return path;
 }
 
-// Where saveLastScreenShot(path) may write: inside the writable folder (a
-// relative path is taken there) or, given absolute, the temporary folder.
+// Where saveLastScreenShot(path) may write: a file (not a folder) where the
+// helpers may write.
 std::string ownTargetOf(const char* path) {
-    if (!path || !*path) return std::string();
+    std::string target = KivUtils::getOwnWritePath(path);
+    if (target.empty() || target.back() == '/') return std::string();
     engine::FileUtils* fu = engine::FileUtils::getInstance();
-    std::string target = fileInside(fu->getWritablePath(), path);
-    if (target.empty() && path[0] == '/') target = fileInside(fu->getTemporaryPath(), path);
+    if (target == engine::FileUtils::normalizePath(fu->getWritablePath()) ||
+        target == engine::FileUtils::normalizePath(fu->getTemporaryPath()))
+        return std::string();
     return target;
 }
 
