@@ -43,6 +43,7 @@ bool TestGameMenu::init() {
         const GameNumber number = static_cast<GameNumber>(i);
         engine::MenuItemFont* item = engine::MenuItemFont::create(
             Common::getGameName(number), [this, number](engine::Ref* sender) { onMenuItemClick(sender, number); });
+        item->setName(Common::getGameName(number));
         const int c = (i - 1) % COLUMNS;
         const int r = (i - 1) / COLUMNS;
         lastY = top - 60.0f * r;
@@ -51,6 +52,7 @@ bool TestGameMenu::init() {
     }
     engine::MenuItemFont* back =
         engine::MenuItemFont::create("Back", [this](engine::Ref* sender) { onMenuItemBackClick(sender); });
+    back->setName("Back");
     back->setPosition(engine::Vec2(win.width / 2.0f, lastY - 100.0f));
     items.pushBack(back);
 

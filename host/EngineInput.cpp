@@ -1,6 +1,7 @@
 #include "host/EngineInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/base/Clock.h"
@@ -17,7 +18,18 @@ namespace host {
 
 using engine::Director;
 
+void EngineInput::stepWallClock() {
+    _steppedClock = true;
+    _clockStartMs = engine::Clock::nowMs();
+    _clockFrames = 0;
+    engine::Clock::setFixed(_clockStartMs);
+}
+
 void EngineInput::runOneFrame() {
+    if (_steppedClock) {
+        ++_clockFrames;
+        engine::Clock::setFixed(_clockStartMs + std::llround(_clockFrames * 1000.0 * FRAME_SECONDS));
+    }
     Director* d = Director::getInstance();
     d->stepFrame(FRAME_SECONDS, d->getRenderer() != nullptr);
 }

@@ -27,6 +27,11 @@ public:
     double frameStartedAt() const { return _frameStart.load(); }
     int64_t framesRun() const { return _frames.load(); }
 
+    // From now on the wall clock the game reads stands still between frames and
+    // moves on by the frame's 1/60 s in each one (headless runs play the same
+    // whatever the machine's speed).
+    void stepWallClock();
+
 protected:
     // One frame; the window runner also reads its events and keeps the pace.
     virtual void runOneFrame();
@@ -36,6 +41,9 @@ private:
     std::atomic<double> _frameStart{0.0};
     double _longest = 0.0;
     std::atomic<int64_t> _frames{0};
+    bool _steppedClock = false;
+    int64_t _clockStartMs = 0;
+    int64_t _clockFrames = 0;
 };
 
 }  // namespace host

@@ -152,9 +152,11 @@ bool Host::start(std::string& error, int& status) {
     }
     JavaPart::install(_javaPart.get());
 
-    if (_options.headless)
-        _input = std::make_unique<EngineInput>();
-    else
+    if (_options.headless) {
+        auto input = std::make_unique<EngineInput>();
+        input->stepWallClock();
+        _input = std::move(input);
+    } else
         _input = std::make_unique<WindowInput>(static_cast<engine::GLContextSDL*>(_context.get()), _view);
 
     if (!_app->launch()) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "EngineTest.h"
 #include "engine/platform/Image.h"
@@ -45,7 +46,7 @@ protected:
 
 TEST_F(PemberloTest, AScriptRunsAndWritesItsScreenshots) {
     std::string out;
-    std::string s = script("wait 0.2\ntap 100 100\nexpect-scene demo\nscreenshot first\n");
+    std::string s = script("wait 0.2\ntap 100 100\nexpect-scene splash\nscreenshot first\n");
     ASSERT_EQ(run("--script '" + s + "' --screenshots '" + dir + "shots'", out), 0) << out;
     EXPECT_NE(out.find("1 screenshot(s) in " + dir + "shots"), std::string::npos) << out;
     engine::Image shot;
@@ -65,7 +66,41 @@ TEST_F(PemberloTest, ABadStepStopsTheRunBeforeItStartsAndNamesTheLine) {
 TEST_F(PemberloTest, AFailingExpectationFailsTheRun) {
     std::string out;
     EXPECT_EQ(run("--script '" + script("expect-scene P014\n") + "'", out), 1);
-    EXPECT_NE(out.find(":1: expected scene 'P014', the running scene is 'demo'"), std::string::npos) << out;
+    EXPECT_NE(out.find(":1: expected scene 'P014', the running scene is 'splash'"), std::string::npos) << out;
+}
+
+// The game's launch: the splash for its 3 s (on the stepped clock), then the
+// developer menu, whose entries open scenes through the loading screen.
+TEST_F(PemberloTest, TheGameLaunchesThroughTheSplashToTheMenuAndItsScenes) {
+    std::string out;
+    const std::string s = script(
+        "expect-scene splash\nwait 2.5\nexpect-scene splash\nwait-scene menu 1\n"
+        "wait-node P006Fizzamo 2\ntap-node P006Fizzamo\nwait 0.2\nexpect-scene loading\nwait-scene P006Fizzamo 5\n"
+        "key back\nwait-scene P014 5\n");
+    EXPECT_EQ(run("--script '" + s + "'", out), 0) << out;
+}
+
+TEST_F(PemberloTest, SceneOptionGoesToTheSceneOnceTheSplashHasHandedOver) {
+    std::string out;
+    const std::string s = script("wait-scene menu 4\nwait-scene loading 1\nwait-scene P011Pancake4 5\n");
+    EXPECT_EQ(run("--scene 20 --script '" + s + "'", out), 0) << out;
+    EXPECT_EQ(run("--scene 27 --script '" + script("wait-scene menu 4\nwait 1\nexpect-scene menu\n") + "'", out,
+                  "ENGINE_LOG_QUIET=0"),
+              0)
+        << out;
+    EXPECT_NE(out.find("--scene 27: no such scene"), std::string::npos) << out;
+}
+
+// Headless runs step the wall clock with the frames: the same seed plays the same.
+TEST_F(PemberloTest, TheSameSeedPlaysTheSameMonkeyRun) {
+    std::string first, second;
+    ASSERT_EQ(run("--monkey 400 --seed 11 --frame-limit 30", first, "ENGINE_LOG_QUIET=0"), 0) << first;
+    ASSERT_EQ(run("--monkey 400 --seed 11 --frame-limit 30", second, "ENGINE_LOG_QUIET=0"), 0) << second;
+    const auto withoutTimes = [](std::string text) {
+        const size_t at = text.find(", longest frame");
+        return at == std::string::npos ? text : text.substr(0, at);
+    };
+    EXPECT_EQ(withoutTimes(first), withoutTimes(second));
 }
 
 TEST_F(PemberloTest, TheMonkeyPlaysItsEventsAndReportsThem) {
@@ -80,7 +115,14 @@ TEST_F(PemberloTest, TheMonkeyLogsNoLinePerEventOnlyItsSummary) {
     ASSERT_EQ(run("--monkey 500 --seed 7 --frame-limit 30", out, "ENGINE_LOG_QUIET=0"), 0) << out;
     EXPECT_NE(out.find(" background"), std::string::npos) << "the summary counts the background events: " << out;
     EXPECT_EQ(out.find("foreground"), std::string::npos) << out;
-    EXPECT_LE(std::count(out.begin(), out.end(), '\n'), 4) << out;
+    // The game's own log lines ("D/JavaPart: ...") aside, only the summary.
+    std::istringstream lines(out);
+    int own = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const bool gameLog = line.size() > 2 && line[1] == '/' && line.compare(2, 5, "Host:") != 0;
+        own += gameLog ? 0 : 1;
+    }
+    EXPECT_LE(own, 4) << out;
 }
 
 TEST_F(PemberloTest, BadArgumentsShowTheUsage) {
