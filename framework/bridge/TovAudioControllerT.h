@@ -120,10 +120,17 @@ TovAudioControllerT<T>::~TovAudioControllerT() {
 
 template <class T>
 void TovAudioControllerT<T>::scheduleTick() {
-    if (_tickScheduled) return;
+    // A controller outlives directors (the game's is a static): the tick moves
+    // to the scheduler of the director that runs now.
+    engine::Scheduler* current = engine::Director::getInstance()->getScheduler();
+    if (_tickScheduled && current == _scheduler) return;
+    if (!_tickScheduled) KivUtils::randomize();
     _tickScheduled = true;
-    KivUtils::randomize();
-    _scheduler = engine::Director::getInstance()->getScheduler();
+    if (_scheduler) {
+        _scheduler->unschedule(kTickKey, this);
+        _scheduler->release();
+    }
+    _scheduler = current;
     _scheduler->retain();
     _scheduler->schedule([this](float dt) { tick(dt); }, this, kTickInterval, engine::Scheduler::REPEAT_FOREVER, 0.0f,
                          false, kTickKey);

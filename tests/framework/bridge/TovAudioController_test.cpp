@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "engine/2d/Scene.h"
 #include <sys/stat.h>
 
 #include <functional>
@@ -280,6 +282,28 @@ TEST_F(TovAudioControllerTest, TickIsScheduledOnTheFirstPlayAndRemovedWithTheCon
     own->release();
     EXPECT_FALSE(scheduler->isScheduled(Controller::kTickKey, own));
     stepFrames(kFramesPerTick * 2);
+}
+
+// The game's controller is a static that outlives the director it first ran under.
+TEST_F(TovAudioControllerTest, TheTickFollowsANewDirector) {
+    auto* own = new Controller();
+    own->preload("G");
+    own->play("T:norep1");
+    ASSERT_TRUE(own->isTickScheduled());
+
+    engine::Director::reset();
+    engine::Director* d = engine::Director::getInstance();
+    d->setOpenGLView(enginetest::createTestView("second director", 1363, 768));
+    d->runWithScene(engine::Scene::create());
+    stepFrames(1);
+
+    EXPECT_EQ(own->play("T:delayed", 0, 0.3f, false, nullptr, 1.0f), -1);
+    const ConParam* record = own->findConParam("T:delayed");
+    ASSERT_NE(record, nullptr);
+    EXPECT_GT(framesUntil([&] { return record->audioId >= 0; }, 60), 0) << "the delayed play never started";
+    EXPECT_TRUE(d->getScheduler()->isScheduled(Controller::kTickKey, own));
+    own->release();
+    EXPECT_FALSE(d->getScheduler()->isScheduled(Controller::kTickKey, own));
 }
 
 TEST_F(TovAudioControllerTest, DelayedPlayStartsWithinOneTickAfterTheDelay) {
