@@ -223,13 +223,13 @@ void PBase::onPopupMenuClick(Node* node, KivTouchEvent*) {
             if (KivUtils::canClick("click_camera", 1000)) showSnapshot();
             break;
         case MENU_RATE_TAG:
-            // The information dialog waits for the dialog code of the scene base.
+            showInfoDialog();
             break;
         case MENU_AWARD_TAG:
             KivUtils::showAwardDialog(appId().c_str(), AWARD_PAGE_LINK);
             break;
         case MENU_CONTEST_TAG:
-            // The contest dialog waits for the dialog code of the scene base.
+            showContestDialog();
             break;
         case MENU_MAP_TAG:
             Common::sound.play("Common:button");
@@ -446,14 +446,6 @@ void PBase::cameraButtonClicked(Node*, KivTouchEvent*) {
     if (HuxUtils::canClick("click_camera", 1000)) showSnapshot();
 }
 
-// Photos, sharing and the information dialogs wait for the snapshot code.
-void PBase::initSnapshot() {}
-void PBase::onSnapshotBefore() {}
-void PBase::onSnapshotClosed() {}
-void PBase::showSnapshot() {}
-void PBase::onSnapshotClick(Node*, KivTouchEvent*) {}
-void PBase::on5StarsRateClosed() { Log::print(LOG_DEBUG, kTag, "%s: %s", "rate", "closed"); }
-void PBase::messageAlterButtonDone(int, const char*) {}
 void PBase::enableItemClicked(Node*, KivTouchEvent*) {}
 // The unlock effect and the item click wait for the star-price items code.
 void PBase::itemUnlocked(Node*) {}

@@ -91,7 +91,44 @@ public:
     void horizontalMoveCameraButton(bool secondSlot, bool animate, float delay);
     void homeButtonClicked(engine::Node* node, KivTouchEvent* event);
 
+    // ---- photo, sharing and dialogs ----
+    static constexpr int SNAPSHOT_Z = 9000;
+    static constexpr int CONTEST_TIP_Z = 9010;
+    static constexpr int CROWD_DIALOG_Z = 1001;
+    // Tags of the photo overlay's buttons.
+    static constexpr int SNAPSHOT_CLOSE_TAG = 3104;
+    static constexpr int SNAPSHOT_CONTEST_TAG = 115;
+    static constexpr int SNAPSHOT_SHARE_TAG = 104;
+    static constexpr int SNAPSHOT_EMAIL_TAG = 102;
+    static constexpr int SNAPSHOT_ALBUM_TAG = 110;
+    // The tag of the contest's yes/no message box.
+    static constexpr int CONTEST_ALTER_TAG = 115;
+    static constexpr const char* APP_ICON_FILE = "appIcon.png";
+    static constexpr const char* CONTEST_TIP_LAYOUT = "game/json/showtips.json";
+    static constexpr const char* INFO_DIALOG_LAYOUT = "infoDialog/infoDialog.json";
+    static constexpr const char* CROWD_DIALOG_LAYOUT = "game/json/crowd.json";
+    static constexpr const char* FOR_PARENTS_FILE = "button/forParents.png";
+    // Format of the settings key: the contest tip of a scene number was shown.
+    static constexpr const char* CONTEST_TIP_KEY = "game%03i_contest_tip";
+
+    // Makes the photo overlay (once) with its buttons, hidden, at z 9000.
     void initSnapshot();
+    // Hides (false) or restores (true) the common interface around a photo;
+    // the for-parents button is left as it is.
+    void refreshSnapshotUI(bool show);
+    // Hides or restores the finger and arrow hints under `node`.
+    void refreshTipUI(engine::Node* node, bool show);
+    // The contest tip once per scene number, then the contest e-mail.
+    void showContestDialog();
+    void showContest();
+    void showInfoDialog();
+    // Ignores a second request within 1000 ms.
+    void showCrowdDialog();
+    void showForParents();
+    void showMinigameMoregame();
+    void showMainSceneMoregame();
+    // The settings key of the contest tip of `gameNumber`.
+    static std::string contestTipKey(int gameNumber);
 
     // ---- banner placeholder ----
     static constexpr int BANNER_REFRESH_TAG = 2547;
@@ -122,6 +159,12 @@ public:
     // Settings of the build.
     static constexpr const char* AWARD_PAGE_LINK = "https://www.pemberlo.com/awards";
     static constexpr const char* STORE_SEARCH_LINK = "https://www.pemberlo.com/apps";
+    // The sharing service's account id, the photo-album folder and the maker's pages.
+    static constexpr const char* SHARE_ACCOUNT_ID = "100000000000001";
+    static constexpr const char* ALBUM_FOLDER_NAME = "PrincessQuenna";
+    static constexpr const char* MICROBLOG_PAGE_LINK = "https://www.pemberlo.com/microblog";
+    static constexpr const char* SOCIAL_PAGE_LINK = "https://www.pemberlo.com/social";
+    static constexpr const char* FOR_PARENTS_PAGE_LINK = "https://www.pemberlo.com/parents";
     static constexpr const char* APP_ID_KEY = "Google:THIS_APP_ID";
     static constexpr int REPEAT_VOICE_TAG = 3332;
     // ---- drag helpers ----
