@@ -80,6 +80,14 @@ TEST_F(PemberloTest, TheGameLaunchesThroughTheSplashToTheMenuAndItsScenes) {
     EXPECT_EQ(run("--script '" + s + "'", out), 0) << out;
 }
 
+// The tour scripts/run plays when no window can be shown.
+TEST_F(PemberloTest, TheHeadlessTourPlaysToItsEnd) {
+    std::string out;
+    const std::string tour = std::string(PEMBERLO_SOURCE_DIR) + "/host/tour.txt";
+    ASSERT_EQ(run("--script '" + tour + "' --screenshots '" + dir + "shots'", out), 0) << out;
+    EXPECT_TRUE(fs::exists(dir + "shots/05_photo.png")) << out;
+}
+
 TEST_F(PemberloTest, SceneOptionGoesToTheSceneOnceTheSplashHasHandedOver) {
     std::string out;
     const std::string s = script("wait-scene menu 4\nwait-scene loading 1\nwait-scene P011Pancake4 5\n");
