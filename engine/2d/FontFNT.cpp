@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/Map.h"
@@ -80,7 +81,14 @@ bool FontFNT::parse(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     bool common = false;
+    int declaredGlyphs = -1;  // the "chars" line's count
+    int glyphLines = 0;
+    // Keys of the "char" line before the last one, the last one's pairs, and whether it ends the text.
+    std::vector<std::string> glyphKeys;
+    std::unordered_map<std::string, std::string> lastGlyph;
+    bool lastLineIsGlyph = false;
     while (std::getline(in, line)) {
+        lastLineIsGlyph = false;
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos) continue;
         line = line.substr(start);
@@ -101,7 +109,16 @@ bool FontFNT::parse(const std::string& text) {
             // them is left empty (no texture).
             _pages[static_cast<size_t>(id)] =
                 file.empty() ? std::string() : FileUtils::getInstance()->resolveAssetReference(_path, file);
+        } else if (tag == "chars") {
+            if (kv.count("count")) declaredGlyphs = intOf(kv, "count");
         } else if (tag == "char") {
+            if (!lastGlyph.empty()) {
+                glyphKeys.clear();
+                for (const auto& pair : lastGlyph) glyphKeys.push_back(pair.first);
+            }
+            lastGlyph = kv;
+            lastLineIsGlyph = true;
+            ++glyphLines;
             Glyph g;
             g.x = intOf(kv, "x");
             g.y = intOf(kv, "y");
@@ -117,6 +134,19 @@ bool FontFNT::parse(const std::string& text) {
                            static_cast<uint32_t>(intOf(kv, "second"));
             _kerning[key] = intOf(kv, "amount");
         }
+    }
+    if (declaredGlyphs >= 0 && glyphLines < declaredGlyphs) {
+        // Cut off inside its last glyph line: that glyph lacks keys the one before it has.
+        bool lastGlyphCut = false;
+        if (!text.empty() && text.back() != '\n' && lastLineIsGlyph) {
+            for (const std::string& key : glyphKeys) lastGlyphCut = lastGlyphCut || lastGlyph.count(key) == 0;
+        }
+        if (lastGlyphCut) {
+            _glyphs.erase(static_cast<char32_t>(intOf(lastGlyph, "id")));
+            --glyphLines;
+        }
+        Log::print(LOG_WARN, "Font", "%s: ends after %d of its %d glyphs; those are loaded", _path.c_str(),
+                   glyphLines, declaredGlyphs);
     }
     return common && _lineHeight > 0 && !_glyphs.empty() && !_pages.empty();
 }

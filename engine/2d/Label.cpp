@@ -75,13 +75,23 @@ std::vector<std::u32string> wrap(const std::u32string& text, float maxWidth,
 
 }  // namespace
 
-std::string Label::resolveSystemFont(const std::string& name) {
-    if (!name.empty()) {
-        std::string full = FileUtils::getInstance()->fullPathForFilename(name);
-        if (!full.empty() && FontFreeType::isFontFile(full)) return full;
-    }
-    return FontFreeType::defaultFontPath();
+namespace {
+
+// The full path of a font file named through the search paths, or "".
+std::string fontFullPath(const std::string& name) {
+    if (name.empty()) return std::string();
+    std::string full = FileUtils::getInstance()->fullPathForFilename(name);
+    return !full.empty() && FontFreeType::isFontFile(full) ? full : std::string();
 }
+
+}  // namespace
+
+std::string Label::resolveSystemFont(const std::string& name) {
+    std::string full = fontFullPath(name);
+    return full.empty() ? FontFreeType::defaultFontPath() : full;
+}
+
+bool Label::isFontFile(const std::string& fontFile) { return !fontFullPath(fontFile).empty(); }
 
 Label* Label::create() {
     auto* l = new Label();
@@ -154,8 +164,8 @@ bool Label::init() {
 }
 
 bool Label::setTTFConfig(const TTFConfig& config) {
-    std::string full = FileUtils::getInstance()->fullPathForFilename(config.fontFilePath);
-    if (full.empty() || !FontFreeType::isFontFile(full)) {
+    std::string full = fontFullPath(config.fontFilePath);
+    if (full.empty()) {
         Log::print(LOG_ERROR, "Label", "%s: font not found", config.fontFilePath.c_str());
         return false;
     }

@@ -120,6 +120,8 @@ public:
 
     // The font file a system-font name stands for.
     static std::string resolveSystemFont(const std::string& name);
+    // True when `fontFile` leads, through the search paths, to a font file FreeType can open.
+    static bool isFontFile(const std::string& fontFile);
 
 protected:
     Label();

@@ -129,6 +129,7 @@ bool ParticleSystem::initWithSettings(const ParticleSettings& settings) {
     }
     if (!Node::init()) return false;
     _settings = settings;
+    _settings.blendFunc = checkedBlendFunc(settings.blendFunc);
     if (_settings.totalParticles > MAX_PARTICLES) {
         Log::print(LOG_WARN, kTag, "%d particles cut to %d", _settings.totalParticles, MAX_PARTICLES);
         _settings.totalParticles = MAX_PARTICLES;
@@ -291,6 +292,7 @@ void ParticleSystem::setSettings(const ParticleSettings& settings) {
     BlendFunc oldBlend = _settings.blendFunc;
     int total = std::max(1, std::min(settings.totalParticles, MAX_PARTICLES));
     _settings = settings;
+    _settings.blendFunc = checkedBlendFunc(settings.blendFunc);
     _settings.totalParticles = total;
     _emissionRateFromFile = settings.emissionRate > 0.0f;
     setTotalParticles(total);
@@ -365,6 +367,45 @@ void ParticleSystem::setBlendAdditive(bool additive) {
 }
 
 bool ParticleSystem::isBlendAdditive() const { return _settings.blendFunc == BlendFunc::ADDITIVE; }
+
+bool ParticleSystem::isBlendFactor(unsigned int factor, bool source) {
+    switch (factor) {
+        case BlendFunc::ZERO:
+        case BlendFunc::ONE:
+        case BlendFunc::SRC_COLOR:
+        case BlendFunc::ONE_MINUS_SRC_COLOR:
+        case BlendFunc::SRC_ALPHA:
+        case BlendFunc::ONE_MINUS_SRC_ALPHA:
+        case BlendFunc::DST_ALPHA:
+        case BlendFunc::ONE_MINUS_DST_ALPHA:
+        case BlendFunc::DST_COLOR:
+        case BlendFunc::ONE_MINUS_DST_COLOR:
+        case 0x8001:  // constant colour
+        case 0x8002:  // one minus constant colour
+        case 0x8003:  // constant alpha
+        case 0x8004:  // one minus constant alpha
+            return true;
+        case 0x0308:  // source alpha saturate: a source factor only in GL ES 2
+            return source;
+        default:
+            return false;
+    }
+}
+
+BlendFunc ParticleSystem::checkedBlendFunc(const BlendFunc& blend) const {
+    if (isBlendFactor(blend.src, true) && isBlendFactor(blend.dst, false)) return blend;
+    Log::print(LOG_WARN, kTag, "%s: blend factors (%d, %d) are not GL blend factors; the default pair is used",
+               _plistFile.empty() ? "(settings)" : _plistFile.c_str(), static_cast<int>(blend.src),
+               static_cast<int>(blend.dst));
+    return BlendFunc::ALPHA_PREMULTIPLIED;
+}
+
+void ParticleSystem::setBlendFunc(const BlendFunc& blend) {
+    const BlendFunc checked = checkedBlendFunc(blend);
+    _settings.blendFunc = checked;
+    // The default pair adapts to the picture, as when a file leaves it out.
+    if (checked != blend) updateBlendFunc();
+}
 
 // ---- life cycle ----
 

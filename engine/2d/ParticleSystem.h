@@ -158,11 +158,14 @@ public:
     // Part of a texture (points, origin at the top-left).
     void setTextureWithRect(Texture2D* texture, const Rect& rect);
     Texture2D* getTexture() const { return _texture; }
-    void setBlendFunc(const BlendFunc& blend) { _settings.blendFunc = blend; }
+    // A pair with a factor GL does not take is replaced by the default pair (with a log line).
+    void setBlendFunc(const BlendFunc& blend);
     const BlendFunc& getBlendFunc() const { return _settings.blendFunc; }
     // (SRC_ALPHA, ONE) on, the texture's normal blending off.
     void setBlendAdditive(bool additive);
     bool isBlendAdditive() const;
+    // Whether GL takes `factor` as a source (or destination) blend factor.
+    static bool isBlendFactor(unsigned int factor, bool source);
     void setOpacityModifyRGB(bool modify) override { _opacityModifyRGB = modify; }
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
 
@@ -197,6 +200,8 @@ protected:
     void initParticle(Particle& p);
     void updateEmissionRate();
     void updateBlendFunc();
+    // `blend`, or the default pair (with a log line) when GL does not take one of its factors.
+    BlendFunc checkedBlendFunc(const BlendFunc& blend) const;
     void updateTexCoords();
     Texture2D* loadTexture(const ValueMap& dictionary, const std::string& dirname);
 

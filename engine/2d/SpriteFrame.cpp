@@ -54,6 +54,8 @@ SpriteFrame* SpriteFrame::clone() const {
     f->_rotated = _rotated;
     f->_offset = _offset;
     f->_originalSize = _originalSize;
+    f->_anchorPoint = _anchorPoint;
+    f->_hasAnchorPoint = _hasAnchorPoint;
     f->autorelease();
     return f;
 }

@@ -32,6 +32,13 @@ public:
     void setOffset(const Vec2& offset) { _offset = offset; }
     const Size& getOriginalSize() const { return _originalSize; }
     void setOriginalSize(const Size& size) { _originalSize = size; }
+    // The anchor point a sheet gives the frame (0..1 of the untrimmed picture), if any.
+    bool hasAnchorPoint() const { return _hasAnchorPoint; }
+    const Vec2& getAnchorPoint() const { return _anchorPoint; }
+    void setAnchorPoint(const Vec2& anchor) {
+        _anchorPoint = anchor;
+        _hasAnchorPoint = true;
+    }
 
     // The texture; a frame made from a file name loads it through the texture cache on first use.
     Texture2D* getTexture();
@@ -49,6 +56,8 @@ private:
     bool _rotated = false;
     Vec2 _offset;
     Size _originalSize;
+    Vec2 _anchorPoint;
+    bool _hasAnchorPoint = false;
 };
 
 }  // namespace engine

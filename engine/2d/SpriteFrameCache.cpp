@@ -25,6 +25,17 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Whether a frame's rectangle (turned when stored rotated) lies inside its texture's pixels.
+bool insideTexture(const Rect& r, bool rotated, Texture2D* texture) {
+    const float w = rotated ? r.size.height : r.size.width;
+    const float h = rotated ? r.size.width : r.size.height;
+    // Sheets write whole pixels; a little slack for numbers printed with decimals.
+    const float slack = 0.01f;
+    return r.origin.x >= -slack && r.origin.y >= -slack && w >= 0.0f && h >= 0.0f &&
+           r.origin.x + w <= static_cast<float>(texture->getPixelsWide()) + slack &&
+           r.origin.y + h <= static_cast<float>(texture->getPixelsHigh()) + slack;
+}
+
 std::string withExtension(const std::string& path, const std::string& ext) {
     size_t slash = path.find_last_of('/');
     size_t dot = path.find_last_of('.');
@@ -143,6 +154,17 @@ bool SpriteFrameCache::addFrames(const ValueMap& dict, Texture2D* texture, const
             frame = SpriteFrame::createWithTexture(texture, r, field(f, "textureRotated").asBool(),
                                                    PointFromString(field(f, "spriteOffset").asString()),
                                                    SizeFromString(field(f, "spriteSourceSize").asString()));
+            const Value& anchor = field(f, "anchor");
+            if (!anchor.isNull()) frame->setAnchorPoint(PointFromString(anchor.asString()));
+        }
+        if (!insideTexture(frame->getRect(), frame->isRotated(), texture)) {
+            const Rect& r = frame->getRect();
+            Log::print(LOG_ERROR, "SpriteFrameCache", "%s: frame %s (%g, %g, %g x %g%s) lies outside its %dx%d picture",
+                       plistKey.c_str(), kv.first.c_str(), r.origin.x, r.origin.y, r.size.width, r.size.height,
+                       frame->isRotated() ? ", rotated" : "", texture->getPixelsWide(), texture->getPixelsHigh());
+            continue;
+        }
+        if (format == 3) {
             const Value& aliases = field(f, "aliases");
             if (aliases.getType() == Value::Type::VECTOR)
                 for (const Value& a : aliases.asValueVector()) _aliases[a.asString()] = kv.first;

@@ -1,6 +1,7 @@
 #include "framework/nodes/KivLayerJson.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,32 @@ using engine::skeleton::Json;
 
 namespace {
 
+// A layout file being read on this thread.
+struct ChainLink {
+    std::string key;               // readChainKey
+    std::string fileName;          // as given, for log lines
+    std::set<std::string> warned;  // kinds already reported as left out
+};
+
 // Layout files being read on this thread, outermost first, and the sum of their depths.
-thread_local std::vector<std::string> t_readChain;
+thread_local std::vector<ChainLink> t_readChain;
 thread_local int t_readDepth = 0;
+
+// Line and column (from 1; the column in characters) of a byte offset into UTF-8 text.
+void lineAndColumn(const std::vector<unsigned char>& text, size_t offset, int& line, int& column) {
+    line = 1;
+    column = 1;
+    size_t i = 0;
+    if (text.size() >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF) i = 3;
+    for (offset = std::min(offset, text.size()); i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((text[i] & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+}
 
 }  // namespace
 
@@ -71,9 +95,28 @@ std::string KivLayerJson::readJsonFileData(const char* fileName) {
 
 Json* KivLayerJson::readJsonFromFile(const char* fileName, bool& flag) {
     flag = false;
-    const std::string text = readJsonFileData(fileName);
-    if (text.empty()) return nullptr;
-    return Json::parse(text);
+    if (!fileName || !*fileName) return nullptr;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(fileName);
+    if (path.empty()) {
+        engine::Log::print(engine::LOG_ERROR, "KivLayerJson", "%s: layout file not found", fileName);
+        return nullptr;
+    }
+    const std::vector<unsigned char> data = files->getDataFromFile(path);
+    if (data.empty()) {
+        engine::Log::print(engine::LOG_ERROR, "KivLayerJson", "%s: layout file is empty or cannot be read", fileName);
+        return nullptr;
+    }
+    Json::Error error;
+    Json* json = Json::parse(reinterpret_cast<const char*>(data.data()), data.size(), &error);
+    if (!json) {
+        int line = 0;
+        int column = 0;
+        lineAndColumn(data, error.offset, line, column);
+        engine::Log::print(engine::LOG_ERROR, "KivLayerJson", "%s: not valid JSON at line %d, column %d: %s",
+                           fileName, line, column, error.message.c_str());
+    }
+    return json;
 }
 
 void KivLayerJson::disposeJson(Json* json, bool) { Json::dispose(json); }
@@ -136,11 +179,24 @@ std::string KivLayerJson::readChainKey(const char* fileName) {
 bool KivLayerJson::isInReadChain(const char* fileName) {
     if (!fileName || t_readChain.empty()) return false;
     const std::string key = readChainKey(fileName);
-    return std::find(t_readChain.begin(), t_readChain.end(), key) != t_readChain.end();
+    return std::any_of(t_readChain.begin(), t_readChain.end(),
+                       [&key](const ChainLink& link) { return link.key == key; });
+}
+
+void KivLayerJson::warnUnreadKind(const char* tag, const char* kind) {
+    const std::string name = kind ? kind : "";
+    const char* file = "";
+    if (!t_readChain.empty()) {
+        ChainLink& link = t_readChain.back();
+        if (!link.warned.insert(name).second) return;
+        file = link.fileName.c_str();
+    }
+    engine::Log::print(engine::LOG_WARN, tag ? tag : "KivLayerJson",
+                       "%s: kind \"%s\" is not read; its items are left out", file, name.c_str());
 }
 
 KivLayerJson::ReadChainEntry::ReadChainEntry(const char* fileName, int depth) : depth(depth) {
-    t_readChain.push_back(readChainKey(fileName));
+    t_readChain.push_back(ChainLink{readChainKey(fileName), fileName ? fileName : "", {}});
     t_readDepth += depth;
 }
 

@@ -67,6 +67,8 @@ public:
     // The file's bytes, found through the search paths; empty when missing.
     static std::string readJsonFileData(const char* fileName);
     // The parse tree of the file (free it with disposeJson), or null; `flag` is set to false.
+    // A missing, empty or damaged file gives null with an error line naming the file and
+    // the reason (for damaged JSON also the line and column, counted from 1).
     static engine::skeleton::Json* readJsonFromFile(const char* fileName, bool& flag);
     static void disposeJson(engine::skeleton::Json* json, bool flag);
     // The index-th child (from 0; a negative index gives the first); null past the end.
@@ -92,6 +94,9 @@ public:
     // The key of a file in the chain: its full path when it resolves, else the name.
     static std::string readChainKey(const char* fileName);
     static bool isInReadChain(const char* fileName);
+    // Logs a warning naming the innermost layout being read on this thread, once per kind
+    // and read, that the items of `kind` (the file's own kind name) are left out.
+    static void warnUnreadKind(const char* tag, const char* kind);
     // Puts a file, and the depth of its tree, in the chain for its lifetime.
     class ReadChainEntry {
     public:

@@ -9,6 +9,7 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/skeleton/Json.h"
 #include "framework/bridge/KivUtils.h"
@@ -228,7 +229,10 @@ Node* KivLayerJson1x::createJsonNodeByType(const char* name, int type, const cha
 
 Node* KivLayerJson1x::createAndReadJsonNode(Json* json) {
     const int kind = getJsonNodeType(json);
-    if (kind == JSON_NODE_NONE) return nullptr;
+    if (kind == JSON_NODE_NONE) {
+        warnUnreadKind("KivLayerJson1x", json ? json->getString("classname", "") : "");
+        return nullptr;
+    }
     const char* nameText = optString(json->getItem("options"), "name");
     const std::string name = nameText ? nameText : "";
     Node* node = nullptr;
@@ -348,11 +352,20 @@ Node* KivLayerJson1x::readJsonNodeOptions(Json* options, Node* node, int kind) {
                 label->setHorizontalAlignment(hAlignment(optInt(options, "hAlignment", 1)));
                 label->setVerticalAlignment(vAlignment(optInt(options, "vAlignment", 1)));
                 if (const char* text = optString(options, "text")) label->setString(text);
-                // Without a font file the label keeps the system font, at the size asked.
-                if (config.fontFilePath.empty()) {
-                    label->setSystemFontSize(config.fontSize);
-                } else {
+                if (engine::Label::isFontFile(config.fontFilePath)) {
                     label->setTTFConfig(config);
+                } else {
+                    // A font name that is no file (a system font's, or none) takes the system
+                    // font at the size asked.
+                    if (!config.fontFilePath.empty()) {
+                        if (config.fontFilePath.find_first_of("./") != std::string::npos) {
+                            engine::Log::print(engine::LOG_WARN, "KivLayerJson1x",
+                                               "%s: font file %s not found; the system font stands in",
+                                               jsonFileName.c_str(), config.fontFilePath.c_str());
+                        }
+                        label->setSystemFontName(config.fontFilePath);
+                    }
+                    label->setSystemFontSize(config.fontSize);
                 }
             }
             break;

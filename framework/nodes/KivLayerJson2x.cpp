@@ -234,7 +234,10 @@ Node* KivLayerJson2x::createJsonNodeByType(const char* name, int type, const cha
 
 Node* KivLayerJson2x::createAndReadJsonNode(Json* json, int& type) {
     type = getJsonNodeType(json);
-    if (type == JSON_NODE_NONE) return nullptr;
+    if (type == JSON_NODE_NONE) {
+        warnUnreadKind("KivLayerJson2x", json ? json->getString("ctype", "") : "");
+        return nullptr;
+    }
     const char* name = json->getString("Name", "");
     Node* node = nullptr;
     const bool madeByReader = type == JSON_NODE_SKELETON || isScrollKind(type) || type == JSON_NODE_PARTICLE ||
@@ -489,8 +492,10 @@ Node* KivLayerJson2x::readJsonNodeOptionsLabel(Json* json, Node* node) {
         engine::TTFConfig config = label->getTTFConfig();
         config.fontFilePath = font;
         config.fontSize = static_cast<float>(fontSize);
-        label->setTTFConfig(config);
-        if (json->getBool("OutlineEnabled", false)) {
+        // A font file that cannot be had leaves the system font, at the size asked.
+        if (!label->setTTFConfig(config)) {
+            label->setSystemFontSize(static_cast<float>(fontSize));
+        } else if (json->getBool("OutlineEnabled", false)) {
             label->enableOutline(withAlpha(parseJsonColor(json->getItem("OutlineColor")), 255),
                                  json->getInt("OutlineSize", 1));
         }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "RenderFixtures.h"
 #include "engine/2d/FontFNT.h"
@@ -86,4 +88,45 @@ TEST_F(FontFNTTest, NumbersPastAnIntAreClamped) {
     EXPECT_EQ(g->x, INT_MAX);
     EXPECT_EQ(g->y, INT_MIN);
     EXPECT_EQ(g->xAdvance, 5);
+}
+
+TEST_F(FontFNTTest, AFileEndingBeforeItsGlyphCountLoadsWhatItHasAndSaysSo) {
+    writeSolid("p.png", 32, 8, Color4B(255, 0, 0, 255));
+    const std::string head =
+        "info face=\"T\" size=8\ncommon lineHeight=8 base=6 pages=1\npage id=0 file=\"p.png\"\n";
+    const std::string a = "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=1 xadvance=5 page=0 chnl=15\n";
+    const std::string b = "char id=66 x=4 y=0 width=4 height=4 xoffset=0 yoffset=1 xadvance=5 page=0 chnl=15\n";
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<char32_t> glyphs;
+        const char* logged;  // null: no line
+    } rows[] = {
+        {"whole", "chars count=2\n" + a + b, {'A', 'B'}, nullptr},
+        {"no count", a + b, {'A', 'B'}, nullptr},
+        {"one glyph short", "chars count=3\n" + a + b, {'A', 'B'}, "ends after 2 of its 3 glyphs"},
+        {"whole glyph lines without a last break", "chars count=3\n" + a + b.substr(0, b.size() - 1), {'A', 'B'},
+         "ends after 2 of its 3 glyphs"},
+        // Cut inside the last glyph line: that glyph is not half read.
+        {"cut inside a glyph line", "chars count=3\n" + a + b.substr(0, 30), {'A'}, "ends after 1 of its 3 glyphs"},
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string name = "short" + std::to_string(n++) + ".fnt";
+        std::ofstream(writablePath() + name, std::ios::binary) << head << r.body;
+        Log::clearCaptured();
+        FontFNT* font = FontFNT::getOrLoad(name);
+        ASSERT_NE(font, nullptr);
+        for (char32_t c : {U'A', U'B'}) {
+            const bool expected = std::find(r.glyphs.begin(), r.glyphs.end(), c) != r.glyphs.end();
+            EXPECT_EQ(font->getGlyph(c) != nullptr, expected) << static_cast<char>(c);
+        }
+        if (r.logged) {
+            EXPECT_TRUE(Log::capturedContains(name + ": ends after"));
+            EXPECT_TRUE(Log::capturedContains(r.logged));
+        } else {
+            EXPECT_FALSE(Log::capturedContains("ends after"));
+        }
+    }
 }

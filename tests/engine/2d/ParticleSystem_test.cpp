@@ -13,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/PropertyList.h"
+#include "engine/renderer/GL.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -501,4 +502,57 @@ TEST_F(ParticleTest, AllParticlesDrawAsOneBatchOfTintedQuads) {
     const ParticleSystem::Particle& first = p->getParticles()[0];
     Color4B c = pixel(static_cast<int>(400 + first.pos.x), static_cast<int>(400 + first.pos.y));
     EXPECT_COLOR_NEAR(c, Color4B(255, 128, 0, 255), 2);
+}
+
+TEST_F(ParticleTest, BlendFactorsGLDoesNotTakeGiveTheDefaultPairAndALogLine) {
+    const struct {
+        int src, dst;
+        bool kept;
+    } rows[] = {
+        {770, 1, true},          // additive
+        {0x0308, 771, true},     // alpha saturate as the source
+        {0x8003, 0x8004, true},  // constant alpha
+        {771, 0x0308, false},    // alpha saturate is no destination factor
+        {12345, 771, false},
+        {-1, 1, false},
+        {1, 0x0309, false},
+        {0x0302, 0x8005, false},
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.src) + ", " + std::to_string(r.dst));
+        ValueMap d = emitter(-1, 1.0f, 60.0f);
+        d["blendFuncSource"] = Value(r.src);
+        d["blendFuncDestination"] = Value(r.dst);
+        const std::string name = "blend" + std::to_string(n++) + ".plist";
+        Log::clearCaptured();
+        ParticleSystem* p = startWith(d, name.c_str());
+        ASSERT_NE(p, nullptr);
+        BlendFunc fromFile;
+        fromFile.src = static_cast<unsigned int>(r.src);
+        fromFile.dst = static_cast<unsigned int>(r.dst);
+        EXPECT_EQ(p->getBlendFunc(), r.kept ? fromFile : BlendFunc::ALPHA_PREMULTIPLIED);
+        EXPECT_EQ(Log::capturedContains(name + ": blend factors"), !r.kept);
+        p->setPosition(400, 300);
+        stepFrames(3);
+        ASSERT_GT(p->getParticleCount(), 0);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        drawFrame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        p->removeFromParent();
+    }
+
+    // Set on a running system (as a layout does) the same holds.
+    ParticleSystem* p = startWith(emitter(-1, 1.0f, 60.0f), "set.plist");
+    ASSERT_NE(p, nullptr);
+    BlendFunc bad;
+    bad.src = 0x0302;
+    bad.dst = 99;
+    Log::clearCaptured();
+    p->setBlendFunc(bad);
+    EXPECT_EQ(p->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
+    EXPECT_TRUE(Log::capturedContains("set.plist: blend factors (770, 99) are not GL blend factors"));
+    p->setBlendFunc(BlendFunc::ADDITIVE);
+    EXPECT_EQ(p->getBlendFunc(), BlendFunc::ADDITIVE);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "KivLayerJsonTestSupport.h"
 #include "NodesTestSupport.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -480,6 +481,77 @@ TEST_F(KivLayerJson1xTest, ReadsTheGeneratedOlderLayouts) {
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->isSpriteFrameName());
     EXPECT_GT(a->getContentSize().width, 0);
+}
+
+TEST_F(KivLayerJson1xTest, KindsNotReadAreLeftOutWithOneWarningPerKindAndFile) {
+    engine::Log::clearCaptured();
+    KivLayerJson1x* layout = load("layouts1x/unread1x.json");
+    ASSERT_NE(layout, nullptr);
+    const std::vector<std::string> names = {"first", "panel", "last"};
+    ASSERT_EQ(layout->getSubNodeCount(), static_cast<int>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_STREQ(layout->getSubKeyByIndex(static_cast<int>(i)), names[i].c_str());
+    }
+    EXPECT_EQ(layout->getSubNode("panel")->getChildrenCount(), 0u);
+
+    const struct {
+        const char* text;
+        size_t lines;
+    } rows[] = {
+        {R"(W/KivLayerJson1x: layouts1x/unread1x.json: kind "Slider" is not read)", 1},  // two items
+        {R"(W/KivLayerJson1x: layouts1x/unread1x.json: kind "LoadingBar" is not read)", 1},
+        {R"(W/KivLayerJson1x: layouts1x/unread1x.json: kind "LabelAtlas" is not read)", 1},
+        {R"(W/KivLayerJson1x: layouts1x/unread1x.json: kind "" is not read)", 1},  // no "classname"
+        {"is not read", 4},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(layouttest::loggedLines(row.text).size(), row.lines) << row.text;
+    }
+}
+
+TEST_F(KivLayerJson1xTest, AFontNameThatIsNoFileGivesTheSystemFontAtTheLabelsSize) {
+    const char* const dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const struct {
+        const char* name;
+        std::string fontName;  // "" leaves "fontName" out
+        engine::Label::Kind kind;
+        const char* warned;  // null: no warning
+    } rows[] = {
+        {"system font name", "Marker Felt", engine::Label::Kind::SYSTEM_FONT, nullptr},
+        {"no font name", "", engine::Label::Kind::SYSTEM_FONT, nullptr},
+        {"font file", dejavu, engine::Label::Kind::TTF, nullptr},
+        {"font file not there", "fonts/gone.ttf", engine::Label::Kind::SYSTEM_FONT,
+         "font file fonts/gone.ttf not found; the system font stands in"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string font = row.fontName.empty() ? "" : R"(, "fontName": ")" + row.fontName + "\"";
+        const std::string file = "layouts1x/font" + std::to_string(n++) + ".json";
+        writeText(file, R"({"widgetTree": {"classname": "Panel", "options": {"name": "root"}, "children": [
+            {"classname": "Label", "options": {"name": "text", "text": "Hi", "fontSize": 30.6)" + font +
+                            R"(}, "children": []}]}})");
+        engine::Log::clearCaptured();
+        KivLayerJson1x* layout = load(file.c_str());
+        ASSERT_NE(layout, nullptr);
+        engine::Label* label = layout->getSubLabel("text");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getKind(), row.kind);
+        if (row.kind == engine::Label::Kind::TTF) {
+            EXPECT_FLOAT_EQ(label->getTTFConfig().fontSize, 30.0f);
+        } else {
+            EXPECT_FLOAT_EQ(label->getSystemFontSize(), 30.0f);
+            EXPECT_EQ(label->getSystemFontName(), row.fontName);
+        }
+        // Drawn at that size: a line of a 30-pixel font, not of the default 12.
+        EXPECT_GT(label->getContentSize().height, 28.0f);
+        EXPECT_FALSE(engine::Log::capturedContains("E/")) << "no error line";
+        if (row.warned) {
+            EXPECT_TRUE(engine::Log::capturedContains(file + ": " + row.warned));
+        } else {
+            EXPECT_FALSE(engine::Log::capturedContains("W/"));
+        }
+    }
 }
 
 }  // namespace

@@ -276,7 +276,9 @@ TEST_F(KivLayerJson2xTest, LabelOptions) {
                         "OutlineEnabled": true, "OutlineColor": {"R": 1, "G": 2, "B": 3}, "OutlineSize": 3,
                         "ShadowEnabled": true, "ShadowColor": {"R": 4, "G": 5, "B": 6}},
                        {"ctype": "TextObjectData", "Name": "systemOutline", "OutlineEnabled": true,
-                        "ShadowEnabled": true, "ShadowOffsetX": 5, "ShadowOffsetY": 6})"));
+                        "ShadowEnabled": true, "ShadowOffsetX": 5, "ShadowOffsetY": 6},
+                       {"ctype": "TextObjectData", "Name": "lostFont", "FontSize": 26, "OutlineEnabled": true,
+                        "FontResource": {"Type": "Normal", "Path": "fonts/gone.ttf", "Plist": ""}})"));
     ASSERT_NE(layout, nullptr);
     engine::Label* defaults = layout->getSubLabel("defaults");
     ASSERT_NE(defaults, nullptr);
@@ -312,6 +314,50 @@ TEST_F(KivLayerJson2xTest, LabelOptions) {
     engine::Label* system = layout->getSubLabel("systemOutline");
     EXPECT_FALSE(system->isOutlineEnabled()) << "outline is for TrueType fonts only";
     EXPECT_EQ(system->getShadowOffset(), Size(5, 6));
+
+    // A font file that is not there: the system font at the label's size, no outline.
+    engine::Label* lost = layout->getSubLabel("lostFont");
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->getKind(), engine::Label::Kind::SYSTEM_FONT);
+    EXPECT_FLOAT_EQ(lost->getSystemFontSize(), 26.0f);
+    EXPECT_FALSE(lost->isOutlineEnabled());
+}
+
+TEST_F(KivLayerJson2xTest, KindsNotReadAreLeftOutWithOneWarningPerKindAndFile) {
+    engine::Log::clearCaptured();
+    KivLayerJson* layout = load("unread_kinds.json");
+    ASSERT_NE(layout, nullptr);
+
+    // The items and their subtrees are gone; the others keep their places and z-orders.
+    const std::vector<std::string> names = {"first", "panel", "inPanel", "inner", "last"};
+    ASSERT_EQ(layout->getSubNodeCount(), static_cast<int>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_STREQ(layout->getSubKeyByIndex(static_cast<int>(i)), names[i].c_str());
+    }
+    EXPECT_EQ(layout->getSubNode("first")->getLocalZOrder(), 10);
+    EXPECT_EQ(layout->getSubNode("panel")->getLocalZOrder(), 20);
+    EXPECT_EQ(layout->getSubNode("inPanel")->getLocalZOrder(), 10);
+    EXPECT_EQ(layout->getSubNode("last")->getLocalZOrder(), 40);
+    ASSERT_NE(layout->getSubLayerJson("inner"), nullptr);
+    EXPECT_EQ(layout->getSubLayerJson("inner")->getSubNodeCount(), 1);
+
+    const struct {
+        const char* text;
+        size_t lines;
+    } rows[] = {
+        {R"(W/KivLayerJson2x: unread_kinds.json: kind "SliderObjectData" is not read)", 1},  // two items
+        {R"(W/KivLayerJson2x: unread_kinds.json: kind "LoadingBarObjectData" is not read)", 1},
+        {R"(W/KivLayerJson2x: unread_kinds.json: kind "TextAtlasObjectData" is not read)", 1},
+        {R"(W/KivLayerJson2x: unread_kinds.json: kind "" is not read)", 1},  // no "ctype"
+        {R"(W/KivLayerJson2x: unread_kinds_inner.json: kind "SliderObjectData" is not read)", 1},
+        {"is not read", 5},
+        {"ObjectData\" is not read", 4},
+        {"GameLayerObjectData", 0},  // the roots stand for the layouts themselves
+        {"GameNodeObjectData", 0},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(layouttest::loggedLines(row.text).size(), row.lines) << row.text;
+    }
 }
 
 TEST_F(KivLayerJson2xTest, SkeletonItems) {

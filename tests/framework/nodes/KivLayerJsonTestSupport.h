@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "NodesTestSupport.h"
 #include "engine/2d/SpriteFrame.h"
@@ -65,6 +66,15 @@ inline int deepestAccepted(const std::function<std::string(int)>& layout) {
     int levels = 0;
     while (depth(levels + 1) <= KivLayerJson::MAX_JSON_DEPTH) ++levels;
     return levels;
+}
+
+// Captured log lines holding `text`.
+inline std::vector<std::string> loggedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : engine::Log::captured()) {
+        if (line.find(text) != std::string::npos) lines.push_back(line);
+    }
+    return lines;
 }
 
 // Layout tests: the fixtures folder is on the search path after the writable

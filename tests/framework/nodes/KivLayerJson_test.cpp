@@ -13,6 +13,7 @@
 #include "framework/graphics/KivSkeletonAnimation.h"
 #include "framework/nodes/KivActionTimeline.h"
 #include "framework/nodes/KivButton.h"
+#include "framework/nodes/KivLayerJson1x.h"
 #include "framework/nodes/KivScrollLayer.h"
 #include "framework/nodes/KivSprite.h"
 #include "framework/nodes/KivSpriteImageView.h"
@@ -50,6 +51,46 @@ TEST_F(KivLayerJsonTest, FilesThatAreNoLayoutGiveNull) {
     bool flag = true;
     EXPECT_EQ(KivLayerJson::readJsonFromFile("broken.json", flag), nullptr);
     EXPECT_FALSE(flag);
+}
+
+TEST_F(KivLayerJsonTest, MissingOrDamagedFilesAreLoggedWithTheFileAndTheReason) {
+    writeText("empty.json", "");
+    writeText("blank.json", "  \n ");
+    writeText("broken.json", "{\n  \"Content\": {\n    \"x\": 1,,\n");
+    // Columns count characters, after the byte-order mark.
+    writeText("accent.json", "\xEF\xBB\xBF{\"Name\": \"h\xC3\xA9llo\" x}");
+    const struct {
+        const char* file;
+        const char* logged;
+    } rows[] = {
+        {"absent.json", "E/KivLayerJson: absent.json: layout file not found"},
+        {"empty.json", "E/KivLayerJson: empty.json: layout file is empty or cannot be read"},
+        {"blank.json", "E/KivLayerJson: blank.json: not valid JSON at line 2, column 2: "},
+        {"broken.json", "E/KivLayerJson: broken.json: not valid JSON at line 3, column 12: Missing a name"},
+        {"accent.json", "E/KivLayerJson: accent.json: not valid JSON at line 1, column 18: Missing a comma"},
+    };
+    using Create = std::function<KivLayerJson*(const char*)>;
+    const Create creators[] = {
+        [](const char* f) { return KivLayerJson::create(f); },
+        [](const char* f) { return static_cast<KivLayerJson*>(KivLayerJson1x::create(f)); },
+        [](const char* f) { return static_cast<KivLayerJson*>(KivLayerJson2x::create(f)); },
+    };
+    for (const auto& row : rows) {
+        for (const Create& create : creators) {
+            engine::Log::clearCaptured();
+            EXPECT_EQ(create(row.file), nullptr) << row.file;
+            EXPECT_EQ(layouttest::loggedLines(row.logged).size(), 1u) << row.logged;
+        }
+    }
+
+    // A nested layout that cannot be read stays empty, and says why.
+    engine::Log::clearCaptured();
+    KivLayerJson* outer = loadText("outer.json", newerLayout(R"({"ctype": "ProjectNodeObjectData", "Name": "in",
+        "FileData": {"Type": "Normal", "Path": "broken.json", "Plist": ""}})"));
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(outer->getSubLayerJson("in"), nullptr);
+    EXPECT_EQ(outer->getSubLayerJson("in")->getSubNodeCount(), 0);
+    EXPECT_TRUE(engine::Log::capturedContains("broken.json: not valid JSON at line 3, column 12"));
 }
 
 TEST_F(KivLayerJsonTest, ValidJsonWithoutContentIsAnEmptyNewerLayout) {
