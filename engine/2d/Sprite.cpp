@@ -212,6 +212,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     Texture2D* texture = frame->getTexture();
     if (texture != _texture) setTexture(texture);
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+    if (frame->hasAnchorPoint()) setAnchorPoint(frame->getAnchorPoint());
 }
 
 void Sprite::setSpriteFrame(const std::string& name) {

@@ -7,6 +7,7 @@
 
 #include "RenderFixtures.h"
 #include "engine/2d/SpriteFrame.h"
+#include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
@@ -73,6 +74,14 @@ TEST_F(SpriteFrameCacheTest, Format3FramesCarryTheirAnchor) {
     SpriteFrame* plain = cache->getSpriteFrameByName("plain.png");
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->hasAnchorPoint());
+
+    // A sprite showing the frame takes its anchor; a frame without one leaves the sprite's.
+    Sprite* sprite = Sprite::createWithSpriteFrameName("pinned.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.25f, 0.75f));
+    sprite->setAnchorPoint(Vec2(1, 1));
+    sprite->setSpriteFrame(plain);
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2(1, 1));
 }
 
 TEST_F(SpriteFrameCacheTest, FramesOutsideTheirPictureAreLeftOutWithALogLine) {
