@@ -768,15 +768,8 @@ TEST_F(PBaseSnapshotTest, TheReturnFromRatingIsLogged) {
 // ---------------------------------------------------------------- the pack
 
 TEST_F(PBaseSnapshotTest, TheGeneratedPackHoldsThePicturesAndNodesThePhotoAndTheDialogsUse) {
-    const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
-    if (!std::filesystem::exists(assetgen)) GTEST_SKIP() << assetgen << " is not built";
-    const std::string pack = writablePath() + "pack/";
-    const std::string command = assetgen + " --out '" + pack + "' --recipes '" + PEMBERLO_SOURCE_DIR +
-                                "/assets/recipes' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    // The pack's files come before the fixture's.
-    engine::FileUtils::getInstance()->addSearchPath(pack, true);
-    engine::FileUtils::getInstance()->purgeCachedEntries();
+    const std::string pack = generatedPack();
+    if (pack.empty()) GTEST_SKIP() << "assetgen is not built";
     engine::TextureCache::getInstance()->removeAllTextures();
     auto* fu = engine::FileUtils::getInstance();
 

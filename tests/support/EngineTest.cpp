@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -53,6 +54,39 @@ std::string makeTempDir(const std::string& prefix) {
 void removeTree(const std::string& path) {
     std::error_code ec;
     if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+namespace {
+
+// Packs made by this process, by recipe folder; removed at exit.
+struct PackCache {
+    std::map<std::string, std::string> dirs;
+    ~PackCache() {
+        for (const auto& entry : dirs) removeTree(entry.second);
+    }
+};
+
+}  // namespace
+
+std::string EngineTest::generatedPack(const std::string& recipes) {
+    static PackCache cache;
+    const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
+    if (!std::filesystem::exists(assetgen)) return std::string();
+    auto found = cache.dirs.find(recipes);
+    if (found == cache.dirs.end()) {
+        const std::string dir = makeTempDir("pemberlo-pack-");
+        const std::string command = "'" + assetgen + "' --out '" + dir + "' --recipes '" + PEMBERLO_SOURCE_DIR + "/" +
+                                    recipes + "' > /dev/null 2>&1";
+        if (dir.empty() || std::system(command.c_str()) != 0) {
+            ADD_FAILURE() << command << " failed";
+            removeTree(dir);
+            return std::string();
+        }
+        found = cache.dirs.emplace(recipes, dir).first;
+    }
+    FileUtils::getInstance()->addSearchPath(found->second, true);
+    FileUtils::getInstance()->purgeCachedEntries();
+    return found->second;
 }
 
 void EngineTest::SetUp() {

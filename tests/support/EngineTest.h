@@ -28,6 +28,11 @@ protected:
     engine::Scene* scene() const { return _scene; }
     const std::string& writablePath() const { return _writable; }
 
+    // The asset pack assetgen makes from the recipe folder `recipes` (under the
+    // source tree), put first in the search paths. Made once per test binary;
+    // "" (and a failure) when the run fails, "" alone when assetgen is not built.
+    std::string generatedPack(const std::string& recipes = "assets/recipes");
+
     // Steps whole 1/60 s frames covering `seconds` (rounded to the nearest frame).
     void step(float seconds);
     void stepFrames(int frames);

@@ -244,16 +244,10 @@ TEST_F(HuxUtilsEffectsTest, GreyProgramOnTheNodeAloneAndBack) {
 
 // The grey program the generated pack ships (assetgen over the shipped recipes), searched first.
 TEST_F(HuxUtilsEffectsTest, GreyProgramOfTheGeneratedPackDrawsTheTintedTextureGrey) {
-    const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
-    if (!std::filesystem::exists(assetgen)) GTEST_SKIP() << assetgen << " is not built";
-    const std::string pack = writablePath() + "pack/";
-    const std::string command = "'" + assetgen + "' --out '" + pack + "' --recipes '" PEMBERLO_SOURCE_DIR
-                                "/assets/recipes' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    if (generatedPack().empty()) GTEST_SKIP() << "assetgen is not built";
     engine::FileUtils* fu = engine::FileUtils::getInstance();
     ASSERT_TRUE(fu->removeFile(writablePath() + "shader/gray.vsh"));
     ASSERT_TRUE(fu->removeFile(writablePath() + "shader/gray.fsh"));
-    fu->addSearchPath(pack, true);
 
     struct Row {
         engine::Color3B tint;

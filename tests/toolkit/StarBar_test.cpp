@@ -304,15 +304,8 @@ TEST_F(StarBarTest, AnExitedCounterLeavesLaterListenersAlone) {
 // ---------------------------------------------------------------- the pack's layout
 
 TEST_F(StarBarTest, BuildsFromTheGeneratedLayout) {
-    const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
-    if (!std::filesystem::exists(assetgen)) GTEST_SKIP() << assetgen << " is not built";
-    const std::string pack = writablePath() + "pack/";
-    const std::string command = assetgen + " --out '" + pack + "' --recipes '" + PEMBERLO_SOURCE_DIR +
-                                "/assets/recipes' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    if (generatedPack().empty()) GTEST_SKIP() << "assetgen is not built";
     std::filesystem::remove(writablePath() + StarBar::LAYOUT_FILE);
-    engine::FileUtils::getInstance()->addSearchPath(pack, true);
-    engine::FileUtils::getInstance()->purgeCachedEntries();
 
     ASSERT_TRUE(DataManager::addStars(42, false));
     StarBar* bar = makeBar();

@@ -408,16 +408,9 @@ TEST_F(StarProgressBarTest, UpdateStarLightLeavesStarsUpToFromAlone) {
 // ---------------------------------------------------------------- the pack's layout
 
 TEST_F(StarProgressBarTest, BuildsFromTheGeneratedLayout) {
-    const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
-    if (!std::filesystem::exists(assetgen)) GTEST_SKIP() << assetgen << " is not built";
-    const std::string pack = writablePath() + "pack/";
-    const std::string command = assetgen + " --out '" + pack + "' --recipes '" + PEMBERLO_SOURCE_DIR +
-                                "/assets/recipes' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    if (generatedPack().empty()) GTEST_SKIP() << "assetgen is not built";
     std::filesystem::remove(writablePath() + StarProgressBar::LAYOUT_FILE);
     std::filesystem::remove(writablePath() + StarProgressBar::BURST_PARTICLE);
-    engine::FileUtils::getInstance()->addSearchPath(pack, true);
-    engine::FileUtils::getInstance()->purgeCachedEntries();
 
     for (_eDirection side : {DirectionLeft, DirectionRight}) {
         StarProgressBar* bar = makeBar(side);

@@ -442,13 +442,7 @@ TEST_F(KivLayerJson1xTest, AnimatedNodeDestroyedElsewhereIsPassedOver) {
 
 // What the asset generator writes for the older generation reads back as it was made.
 TEST_F(KivLayerJson1xTest, ReadsTheGeneratedOlderLayouts) {
-    const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
-    if (!std::filesystem::exists(assetgen)) GTEST_SKIP() << assetgen << " is not built";
-    const std::string pack = writablePath() + "pack/";
-    const std::string command = assetgen + " --out '" + pack + "' --recipes '" + PEMBERLO_SOURCE_DIR +
-                                "/tests/assets/recipes' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    engine::FileUtils::getInstance()->addSearchPath(pack, true);
+    if (generatedPack("tests/assets/recipes").empty()) GTEST_SKIP() << "assetgen is not built";
 
     KivLayerJson1x* layout = load("t/json/older.json");
     ASSERT_NE(layout, nullptr);
