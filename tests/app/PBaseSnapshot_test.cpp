@@ -121,8 +121,6 @@ protected:
         _language = ConfigLanguageSetting::instance()->getCurLanguage();
         ConfigLanguageSetting::instance()->setCurLanguage(0);
         TO_SCALE_WIDTH = TO_SCALE_HEIGHT = 1.0f;
-        KivUtils::s_platformStoreName.clear();
-        KivUtils::s_pemberloChannel.clear();
         KivUtils::releaseLastScreenShot();
         HuxUtils::s_canClickTimeMap.clear();
         TovToolbar::setBackKeyEnabled(true);
@@ -156,7 +154,6 @@ protected:
             stepFor(1.0f);
             ConfigLanguageSetting::instance()->setCurLanguage(_language);
         }
-        KivUtils::s_platformStoreName.clear();
         KivUtils::releaseLastScreenShot();
         Common::sound.clearAllExcept(std::vector<std::string>{});
         if (engine::Renderer* r = Director::getInstance()->getRenderer()) r->clean();

@@ -30,6 +30,8 @@ inline void resetKivUtils() {
     KivUtils::s_bgMusicEffectId = -1;
     KivUtils::s_bgMusicIsPlaying = false;
     KivUtils::s_bgMusicVolume = 1.0f;
+    KivUtils::s_platformStoreName.clear();
+    KivUtils::s_pemberloChannel.clear();
     engine::Random::releaseSeed();
 }
 
