@@ -1,7 +1,7 @@
 #include "host/JavaPart.h"
 
 #include <atomic>
-#include <mutex>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -11,29 +11,23 @@ namespace host {
 
 namespace {
 std::atomic<JavaPart*> g_part{nullptr};
-std::mutex g_callbackMutex;
-JavaPart::NativeCallback g_callback;
 }  // namespace
 
 JavaPart* JavaPart::current() { return g_part.load(); }
-void JavaPart::install(JavaPart* part) { g_part.store(part); }
+
+void JavaPart::install(JavaPart* part) {
+    g_part.store(part);
+    engine::JavaBridge::install(part);
+}
 
 void JavaPart::setNativeCallback(NativeCallback callback) {
-    std::lock_guard<std::mutex> lock(g_callbackMutex);
-    g_callback = std::move(callback);
+    engine::JavaBridge::setNativeCallback(std::move(callback));
 }
 
-bool JavaPart::hasNativeCallback() {
-    std::lock_guard<std::mutex> lock(g_callbackMutex);
-    return static_cast<bool>(g_callback);
-}
+bool JavaPart::hasNativeCallback() { return engine::JavaBridge::hasNativeCallback(); }
 
 bool JavaPart::deliverResult(int param, const std::string& data, int code) {
-    NativeCallback cb;
-    {
-        std::lock_guard<std::mutex> lock(g_callbackMutex);
-        cb = g_callback;
-    }
+    NativeCallback cb = engine::JavaBridge::nativeCallback();
     if (!cb) {
         engine::Log::print(engine::LOG_WARN, "JavaPart", "result param=%d code=%d dropped: no native callback", param,
                            code);

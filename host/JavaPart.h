@@ -2,39 +2,28 @@
 #include <functional>
 #include <string>
 
+#include "engine/platform/JavaBridge.h"
+
 namespace host {
 
-// The app's Java part as the library sees it: the three static methods of
-// class kiv/utils/KivUtils, and the way its answers come back. On a device
-// they are JNI calls; here the host installs an implementation (the desktop
-// stand-in, or the recording one in tests).
-//
-//   cpp_actionvoid           "(ILjava/lang/String;)V"                  -> actionVoid
-//   cpp_actionvoid_callback  "(IILjava/lang/String;)V"                 -> actionVoidCallback
-//   cpp_action_retstring     "(ILjava/lang/String;)Ljava/lang/String;" -> actionRetString
+// The app's Java part on the desktop and in tests: the host's side of the
+// engine's JavaBridge (the three static methods of class kiv/utils/KivUtils;
+// inside a virtual machine the bridge talks JNI instead), and the way its
+// answers come back.
 //
 // Answers reach the native callback (Java_kiv_utils_KivUtils_cppcallback:
 // int param, data text, int code) through postResult, which delivers them on
 // the main thread from the next scheduler update, as the Java part calls
 // the export on the engine's thread.
-class JavaPart {
+class JavaPart : public engine::JavaBridge {
 public:
-    // The native side of `cppcallback(int param, String data, int code)`:
-    // the game registers the body of its exported function here.
-    using NativeCallback = std::function<void(int param, const std::string& data, int code)>;
-
-    virtual ~JavaPart() = default;
-
-    virtual void actionVoid(int code, const std::string& param) = 0;
-    // `callbackCode` is the caller's tag; the Java part echoes it as the param of its answer.
-    virtual void actionVoidCallback(int code, int callbackCode, const std::string& param) = 0;
-    virtual std::string actionRetString(int code, const std::string& param) = 0;
-
-    // The installed Java part, or null: then the methods "are not found" and
-    // the bridge sends nothing (and reads "" for an answer). Not owned.
+    // The installed Java part, or null: then, outside a virtual machine, the
+    // methods "are not found" and the bridge sends nothing (and reads "" for
+    // an answer). Installing also installs it as the engine's JavaBridge. Not owned.
     static JavaPart* current();
     static void install(JavaPart* part);
 
+    // The game's export as the native callback (kept by engine::JavaBridge).
     static void setNativeCallback(NativeCallback callback);
     static bool hasNativeCallback();
     // Any thread: queues (param, data, code) for the native callback on the

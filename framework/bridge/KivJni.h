@@ -1,12 +1,21 @@
 #pragma once
-// The JNI types of the bridge's export. On a device they are the VM's; on the
-// desktop the host hands the Java part's text over in a KivJavaString and
-// there is no VM environment.
-#if defined(__ANDROID__)
-#include <jni.h>
+// The JNI types of the bridge's export: the VM's wherever JNI is there (a
+// device, or a build with a JDK). A host without a VM calls the export with
+// a null environment and hands the Java part's text over in a KivJavaString.
+#include <string>
+#include <utility>
+
+#include "engine/platform/JniHelper.h"
+
+#if ENGINE_HAS_JNI
+// A Java string as a host passes it (null environment): UTF-8 bytes.
+struct KivJavaString : _jstring {
+    KivJavaString() = default;
+    KivJavaString(std::string text) : utf(std::move(text)) {}
+    std::string utf;
+};
 #else
 #include <cstdint>
-#include <string>
 
 typedef int32_t jint;
 struct KivJavaClass {};
@@ -20,6 +29,6 @@ typedef KivJavaString* jstring;
 typedef KivJavaEnv JNIEnv;
 #endif
 
-// Characters of a Java string (null stays null) and their release.
+// Characters of a Java string as UTF-8 (null stays null) and their release.
 const char* kivGetStringUTFChars(JNIEnv* env, jstring s);
 void kivReleaseStringUTFChars(JNIEnv* env, jstring s, const char* chars);

@@ -15,6 +15,7 @@
 namespace engine {
 class FiniteTimeAction;
 class Image;
+class JavaBridge;
 class Node;
 class RenderTexture;
 class Scene;
@@ -70,6 +71,8 @@ public:
     static void onAppResume(bool);
     // Registers the export as the host's native callback (start and every request do it too).
     static void registerNativeCallback();
+    // Where requests go: the JNI bridge inside a VM, else the host's stand-in (null: none).
+    static engine::JavaBridge* javaBridge();
     // The text with every character of `separators` removed, so a value from
     // outside cannot add fields to a packed request; logs when it strips.
     static std::string stripSeparators(const std::string& value, const char* separators);

@@ -10,12 +10,14 @@
 #include "engine/base/Value.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/platform/JavaBridge.h"
+#include "engine/platform/JniHelper.h"
+#include "engine/platform/JniJavaBridge.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/TextureCache.h"
 #include "framework/bridge/KivEvents.h"
 #include "framework/bridge/KivUtils.h"
 #include "framework/bridge/KivUtilsTimer.h"
-#include "host/JavaPart.h"
 
 KivUtils::ActionCallback KivUtils::s_pendingActionCallback;
 int KivUtils::s_lastActionCallbackType = -1;
@@ -69,55 +71,75 @@ void postConstantLater(KivEvents::Id event, const char* constant) {
                                 [event, constant](float) { KivEvents::dispatch(event, const_cast<char*>(constant)); });
 }
 
-host::JavaPart* javaPart() {
-    KivUtils::registerNativeCallback();
-    return host::JavaPart::current();
-}
-
 }  // namespace
 
-#if !defined(__ANDROID__)
-const char* kivGetStringUTFChars(JNIEnv*, jstring s) { return s ? s->utf.c_str() : nullptr; }
-void kivReleaseStringUTFChars(JNIEnv*, jstring, const char*) {}
+// A host without a VM passes a null environment and a KivJavaString; the VM's
+// strings are read as UTF-8 into a copy that the release frees.
+const char* kivGetStringUTFChars(JNIEnv* env, jstring s) {
+    if (!s) return nullptr;
+#if ENGINE_HAS_JNI
+    if (env) {
+        const std::string text = engine::JniHelper::jstring2string(env, s);
+        char* copy = new char[text.size() + 1];
+        memcpy(copy, text.c_str(), text.size() + 1);
+        return copy;
+    }
 #else
-const char* kivGetStringUTFChars(JNIEnv* env, jstring s) { return s ? env->GetStringUTFChars(s, nullptr) : nullptr; }
-void kivReleaseStringUTFChars(JNIEnv* env, jstring s, const char* chars) {
-    if (s && chars) env->ReleaseStringUTFChars(s, chars);
-}
+    (void)env;
 #endif
+    return static_cast<KivJavaString*>(s)->utf.c_str();
+}
+
+void kivReleaseStringUTFChars(JNIEnv* env, jstring, const char* chars) {
+#if ENGINE_HAS_JNI
+    if (env) delete[] chars;
+#else
+    (void)env;
+    (void)chars;
+#endif
+}
 
 // ---- outgoing calls ----
 
 void KivUtils::registerNativeCallback() {
     noteMainThread();
-#if !defined(__ANDROID__)
-    // On a device the VM calls the export itself; here the host hands results to it.
-    if (host::JavaPart::hasNativeCallback()) return;
-    host::JavaPart::setNativeCallback([](int param, const std::string& data, int code) {
+    // Inside a VM the Java part calls the export itself; a host hands its results to it.
+    if (engine::JavaBridge::hasNativeCallback()) return;
+    engine::JavaBridge::setNativeCallback([](int param, const std::string& data, int code) {
         KivJavaString text{data};
         Java_kiv_utils_KivUtils_cppcallback(nullptr, nullptr, param, &text, code);
     });
+}
+
+engine::JavaBridge* KivUtils::javaBridge() {
+    registerNativeCallback();
+#if ENGINE_HAS_JNI
+    if (engine::JniHelper::getJavaVM()) {
+        static engine::JniJavaBridge jni("kiv/utils/KivUtils");
+        return &jni;
+    }
 #endif
+    return engine::JavaBridge::installed();
 }
 
 void KivUtils::callaction_void(int code, const char* text) {
-    host::JavaPart* part = javaPart();
-    if (!part) return;
-    part->actionVoid(code, text ? text : "");
+    engine::JavaBridge* bridge = javaBridge();
+    if (!bridge) return;
+    bridge->actionVoid(code, text ? text : "");
 }
 
 void KivUtils::callaction_void_callback(int code, int param, const char* text, const ActionCallback& callback) {
     s_lastActionCallbackType = code;
     s_pendingActionCallback = callback;
-    host::JavaPart* part = javaPart();
-    if (!part) return;
-    part->actionVoidCallback(code, param, text ? text : "");
+    engine::JavaBridge* bridge = javaBridge();
+    if (!bridge) return;
+    bridge->actionVoidCallback(code, param, text ? text : "");
 }
 
 std::string KivUtils::callaction_retstr(int code, const char* text) {
-    host::JavaPart* part = javaPart();
-    if (!part) return std::string();
-    return part->actionRetString(code, text ? text : "");
+    engine::JavaBridge* bridge = javaBridge();
+    if (!bridge) return std::string();
+    return bridge->actionRetString(code, text ? text : "");
 }
 
 std::string KivUtils::stripSeparators(const std::string& value, const char* separators) {
