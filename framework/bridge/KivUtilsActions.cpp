@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/platform/UserDefault.h"
 #include "framework/bridge/KivUtils.h"
-#include "host/JavaPart.h"
 
 bool KivUtils::s_adsDisabled = false;
 int KivUtils::s_adsLastPosY = -1;
@@ -77,10 +77,9 @@ int compareSign(const std::string& a, const char* b) {
 }  // namespace
 
 void KivUtils::callaction_void_param(int code, int param, const char* text) {
-    registerNativeCallback();
-    host::JavaPart* part = host::JavaPart::current();
-    if (!part) return;
-    part->actionVoidCallback(code, param, orEmpty(text));
+    engine::JavaBridge* bridge = javaBridge();
+    if (!bridge) return;
+    bridge->actionVoidCallback(code, param, orEmpty(text));
 }
 
 // ---- links, mail and sharing ----
