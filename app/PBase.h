@@ -79,6 +79,8 @@ public:
     virtual void enableItemClicked(engine::Node* node, KivTouchEvent* event);
     virtual void itemUnlocked(engine::Node* node);
     virtual void itemClicked(engine::Node* node, KivTouchEvent* event);
+    void showNpcTalking(std::function<void()> done);
+    static void preloadNPCTalkingSkeletonResource(int game);
 
     // The same creation as initSceneJson, neither stored nor added; null when missing.
     KivLayerJson* initJson(const char* file);

@@ -15,6 +15,7 @@
 #include "framework/nodes/KivBase.h"
 #include "framework/nodes/KivSprite.h"
 #include "toolkit/HuxActionHelper.h"
+#include "widgets/Model.h"
 
 using engine::CallFunc;
 using engine::DelayTime;
@@ -225,10 +226,10 @@ KivSkeletonAnimation* HuxTipHelper::playFingerPinchTip(int game, Node* node, Vec
     }
     finger->setPosition(point);
     finger->setOpacity(0);
-    // A dressable character (widgets' Model) plays "aniTips2" six times: the
-    // type test waits for Model; every node plays "aniTips" four times now.
-    const char* animation = "aniTips";
-    const int plays = 4;
+    // On a dressable character the finger plays its short animation six times.
+    const bool onCharacter = dynamic_cast<Model*>(node) != nullptr;
+    const char* animation = onCharacter ? "aniTips2" : "aniTips";
+    const int plays = onCharacter ? 6 : 4;
     float length = 0.0f;
     if (engine::skeleton::Animation* a = finger->getAnimation(animation)) length = a->getDuration();
     else KIVLOG("%s: %s", "playFingerPinchTip", animation);

@@ -7,10 +7,12 @@
 #include "engine/2d/Node.h"
 #include "engine/base/Ref.h"
 #include "framework/graphics/KivSkeletonAnimation.h"
+#include "framework/graphics/KivSkeletonDataCache.h"
 #include "framework/nodes/KivLayer.h"
 #include "framework/nodes/KivSprite.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
+#include "widgets/Model.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -362,6 +364,44 @@ TEST_F(HuxTipHelperTest, PinchFadesInForFourPlaysOfItsAnimation) {
     stepTo(0.15f + 4 * 0.5f + 0.15f);
     EXPECT_EQ(pinch->getOpacity(), 0);
     EXPECT_EQ(pinch->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(HuxTipHelperTest, PinchOnACharacterPlaysTheShortAnimationSixTimes) {
+    writePinchSkeleton();
+    // The heroine's skeleton, as small as a character can be.
+    writePng("game/skeleton/p001/quenna.png", 8, 8);
+    writeFile("game/skeleton/p001/quenna.atlas",
+              "\nquenna.png\nsize: 8,8\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+              "body\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n  index: -1\n");
+    writeFile("game/skeleton/p001/quenna.json", R"({
+  "skeleton": { "width": 8, "height": 8 },
+  "bones": [ { "name": "root" } ],
+  "slots": [ { "name": "body", "bone": "root", "attachment": "body" } ],
+  "skins": { "default": { "body": { "body": { "width": 8, "height": 8 } } } },
+  "animations": { "aniIdle": { "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 1, "angle": 0 } ] } } } }
+})");
+    Model* character = Model::create(nullptr, "quenna", false, false);
+    ASSERT_NE(character, nullptr);
+    scene()->addChild(character);
+    KivSkeletonAnimation* pinch = T::playFingerPinchTip(4, character, Vec2(0, 300), 0);
+    ASSERT_NE(pinch, nullptr);
+    EXPECT_EQ(pinch->getParent(), character);
+    mark();
+    stepTo(0.15f);
+    EXPECT_STREQ(pinch->getAnimationName(0), "aniTips2");
+    stepTo(0.15f + 6 * 0.25f);
+    EXPECT_EQ(pinch->getOpacity(), 255);
+    stepTo(0.15f + 6 * 0.25f + 0.15f);
+    EXPECT_EQ(pinch->getOpacity(), 0);
+
+    // A plain node plays the long one four times.
+    T::clearFingerPinchTipsState();
+    KivSkeletonAnimation* plain = T::playFingerPinchTip(4, layer, Vec2(0, 0), 0);
+    ASSERT_NE(plain, nullptr);
+    mark();
+    stepTo(0.15f);
+    EXPECT_STREQ(plain->getAnimationName(0), "aniTips");
+    KivSkeletonDataCache::getInstance()->removeSkeletonData("game/skeleton/p001/quenna.json");
 }
 
 // ---------------------------------------------------------------- effects on the node itself

@@ -1,0 +1,74 @@
+// The scene base's pre-game dialogue: showing it and preloading its speakers.
+#include <string>
+
+#include "app/PBase.h"
+#include "config/AnimeTemplate.h"
+#include "config/ModelConfig.h"
+#include "engine/base/Log.h"
+#include "framework/bridge/KivUtils.h"
+#include "framework/graphics/KivSkeletonDataCache.h"
+#include "framework/nodes/KivLayerJsonPreload.h"
+#include "widgets/NpcTalking.h"
+
+namespace {
+
+const char* const kTag = "KivUtils";
+// Build flag: no dialogue, play starts at once.
+constexpr bool DEBUG_NO_NPC_TALKING = false;
+const char* const kStarsLayout = "game/json/stars.json";
+
+// The platform's more-games button of a mini-game.
+void showMinigameMoregame() {
+    engine::Log::print(engine::LOG_DEBUG, kTag, "%s: %s", "showMinigameMoregame",
+                       "................showMinigameMoregame");
+    if (KivUtils::isMoreGameEnabled()) KivUtils::showMoreGameButtonNew(20, 130, 1, 1, false);
+}
+
+// The rooms that end with the star dialog in the scene being loaded.
+bool endsWithStarDialog(int game) {
+    switch (game) {
+        case 1: case 3: case 5: case 6: case 7: case 8: case 9: case 10:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// `done` runs when the dialogue ends or is skipped, then the more-games button shows.
+void PBase::showNpcTalking(std::function<void()> done) {
+    auto finish = [done] {
+        if (done) done();
+        showMinigameMoregame();
+    };
+    if (DEBUG_NO_NPC_TALKING) {
+        finish();
+        return;
+    }
+    NpcTalking::show(sceneJson, GameNumber(getGameNumber()), finish);
+}
+
+// Queues both speakers' skeletons of the dialogue this visit plays; rows that are
+// missing are logged and skipped.
+void PBase::preloadNPCTalkingSkeletonResource(int game) {
+    const std::string key = NpcTalking::getConfigKey(GameNumber(game));
+    AnimeTemplate row;
+    if (!ConfigDataTemplate<AnimeTemplate>::copyOf(key, row)) {
+        engine::Log::print(engine::LOG_ERROR, kTag, "%s: %s", "preloadNPCTalkingSkeletonResource no dialogue",
+                           key.c_str());
+    } else {
+        for (const std::string* modelKey : {&row.Model1, &row.Model2}) {
+            const ModelConfig* model = ConfigDataTemplate<ModelConfig>::find(*modelKey);
+            if (model == nullptr) {
+                engine::Log::print(engine::LOG_ERROR, kTag, "%s: %s", "preloadNPCTalkingSkeletonResource no model",
+                                   modelKey->c_str());
+                continue;
+            }
+            const std::string json = model->Skeleton + ".json";
+            const std::string atlas = model->Skeleton + ".atlas";
+            KivSkeletonDataCache::getInstance()->addSkeletonDataAsync(json.c_str(), atlas.c_str(), nullptr, nullptr);
+        }
+    }
+    if (endsWithStarDialog(game)) KivLayerJsonPreload::getInstance()->asyncPreload(kStarsLayout, nullptr, nullptr);
+}
