@@ -5,7 +5,7 @@
 #include "config/AnimeTemplate.h"
 #include "config/ModelConfig.h"
 #include "engine/base/Log.h"
-#include "framework/bridge/KivUtils.h"
+#include "engine/base/Ref.h"
 #include "framework/graphics/KivSkeletonDataCache.h"
 #include "framework/nodes/KivLayerJsonPreload.h"
 #include "widgets/NpcTalking.h"
@@ -16,13 +16,6 @@ const char* const kTag = "KivUtils";
 // Build flag: no dialogue, play starts at once.
 constexpr bool DEBUG_NO_NPC_TALKING = false;
 const char* const kStarsLayout = "game/json/stars.json";
-
-// The platform's more-games button of a mini-game.
-void showMinigameMoregame() {
-    engine::Log::print(engine::LOG_DEBUG, kTag, "%s: %s", "showMinigameMoregame",
-                       "................showMinigameMoregame");
-    if (KivUtils::isMoreGameEnabled()) KivUtils::showMoreGameButtonNew(20, 130, 1, 1, false);
-}
 
 // The rooms that end with the star dialog in the scene being loaded.
 bool endsWithStarDialog(int game) {
@@ -38,9 +31,10 @@ bool endsWithStarDialog(int game) {
 
 // `done` runs when the dialogue ends or is skipped, then the more-games button shows.
 void PBase::showNpcTalking(std::function<void()> done) {
-    auto finish = [done] {
+    engine::WeakPtr<PBase> self(this);
+    auto finish = [done, self] {
         if (done) done();
-        showMinigameMoregame();
+        if (PBase* scene = self.get()) scene->showMinigameMoregame();
     };
     if (DEBUG_NO_NPC_TALKING) {
         finish();

@@ -1,9 +1,12 @@
 #include "EngineTest.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -56,37 +59,43 @@ void removeTree(const std::string& path) {
     if (!path.empty()) std::filesystem::remove_all(path, ec);
 }
 
-namespace {
-
-// Packs made by this process, by recipe folder; removed at exit.
-struct PackCache {
-    std::map<std::string, std::string> dirs;
-    ~PackCache() {
-        for (const auto& entry : dirs) removeTree(entry.second);
-    }
-};
-
-}  // namespace
-
-std::string EngineTest::generatedPack(const std::string& recipes) {
-    static PackCache cache;
+std::string EngineTest::generatedPack(const std::string& recipes, bool first) {
+    namespace fs = std::filesystem;
     const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
-    if (!std::filesystem::exists(assetgen)) return std::string();
-    auto found = cache.dirs.find(recipes);
-    if (found == cache.dirs.end()) {
-        const std::string dir = makeTempDir("pemberlo-pack-");
-        const std::string command = "'" + assetgen + "' --out '" + dir + "' --recipes '" + PEMBERLO_SOURCE_DIR + "/" +
-                                    recipes + "' > /dev/null 2>&1";
-        if (dir.empty() || std::system(command.c_str()) != 0) {
-            ADD_FAILURE() << command << " failed";
-            removeTree(dir);
-            return std::string();
-        }
-        found = cache.dirs.emplace(recipes, dir).first;
+    const std::string recipeDir = std::string(PEMBERLO_SOURCE_DIR) + "/" + recipes;
+    if (!fs::exists(assetgen)) return std::string();
+    // One pack per recipe folder in the build tree, shared by every test process
+    // (ctest runs each test alone) and made again when a recipe or the generator is newer.
+    std::string name = recipes;
+    for (char& c : name)
+        if (c == '/') c = '_';
+    const std::string pack = std::string(PEMBERLO_BINARY_DIR) + "/test-packs/" + name + "/";
+    std::error_code ec;
+    fs::create_directories(pack, ec);
+    const int lock = ::open((pack + "../" + name + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    const fs::path manifest = pack + "assetgen-manifest.txt";
+    bool fresh = fs::exists(manifest);
+    if (fresh) {
+        const auto made = fs::last_write_time(manifest);
+        fresh = fs::last_write_time(assetgen) < made;
+        for (const auto& entry : fs::directory_iterator(recipeDir))
+            if (entry.last_write_time() >= made) fresh = false;
     }
-    FileUtils::getInstance()->addSearchPath(found->second, true);
+    int status = 0;
+    const std::string command = "'" + assetgen + "' --out '" + pack + "' --recipes '" + recipeDir + "' > /dev/null 2>&1";
+    if (!fresh) status = std::system(command.c_str());
+    if (lock >= 0) {
+        ::flock(lock, LOCK_UN);
+        ::close(lock);
+    }
+    if (status != 0) {
+        ADD_FAILURE() << command << " failed";
+        return std::string();
+    }
+    FileUtils::getInstance()->addSearchPath(pack, first);
     FileUtils::getInstance()->purgeCachedEntries();
-    return found->second;
+    return pack;
 }
 
 void EngineTest::SetUp() {

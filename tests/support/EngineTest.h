@@ -29,9 +29,10 @@ protected:
     const std::string& writablePath() const { return _writable; }
 
     // The asset pack assetgen makes from the recipe folder `recipes` (under the
-    // source tree), put first in the search paths. Made once per test binary;
-    // "" (and a failure) when the run fails, "" alone when assetgen is not built.
-    std::string generatedPack(const std::string& recipes = "assets/recipes");
+    // source tree), added to the search paths (first, or last so a test's own
+    // files win). Shared by the tests of a build; "" (and a failure) when the
+    // run fails, "" alone when assetgen is not built.
+    std::string generatedPack(const std::string& recipes = "assets/recipes", bool first = true);
 
     // Steps whole 1/60 s frames covering `seconds` (rounded to the nearest frame).
     void step(float seconds);

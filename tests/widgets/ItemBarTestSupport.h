@@ -1,11 +1,6 @@
 #pragma once
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,37 +22,6 @@
 
 namespace itembartest {
 
-// The generated pack shared by the widget tests of one build (made once, again
-// when a recipe or the generator is newer); "" when the generator is not built.
-inline std::string generatedPack() {
-    namespace fs = std::filesystem;
-    const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
-    const std::string recipes = std::string(PEMBERLO_SOURCE_DIR) + "/assets/recipes";
-    if (!fs::exists(assetgen)) return "";
-    const std::string pack = std::string(PEMBERLO_BINARY_DIR) + "/test-packs/widgets/";
-    fs::create_directories(pack);
-    const int lock = ::open((pack + "../widgets.lock").c_str(), O_CREAT | O_RDWR, 0644);
-    if (lock >= 0) ::flock(lock, LOCK_EX);
-    const fs::path manifest = pack + "assetgen-manifest.txt";
-    bool fresh = fs::exists(manifest);
-    if (fresh) {
-        const auto made = fs::last_write_time(manifest);
-        fresh = fs::last_write_time(assetgen) < made;
-        for (const auto& entry : fs::directory_iterator(recipes))
-            if (entry.last_write_time() >= made) fresh = false;
-    }
-    int status = 0;
-    if (!fresh) {
-        const std::string command = assetgen + " --out '" + pack + "' --recipes '" + recipes + "' > /dev/null 2>&1";
-        status = std::system(command.c_str());
-    }
-    if (lock >= 0) {
-        ::flock(lock, LOCK_UN);
-        ::close(lock);
-    }
-    return status == 0 ? pack : "";
-}
-
 // An app test over the generated pack (after the writable folder, so a test's
 // own files win), with the toolkit's throttles, demonstrations and drag tips
 // and the sound controller's records forgotten.
@@ -65,10 +29,7 @@ class ItemBarTest : public apptest::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        const std::string pack = generatedPack();
-        if (pack.empty()) GTEST_SKIP() << "the asset pack cannot be generated";
-        engine::FileUtils::getInstance()->addSearchPath(pack, false);
-        engine::FileUtils::getInstance()->purgeCachedEntries();
+        if (generatedPack("assets/recipes", false).empty()) GTEST_SKIP() << "the asset pack cannot be generated";
         resetStatics();
         // Stepped frames start clear of the throttles' last times.
         stepFor(1.0f);

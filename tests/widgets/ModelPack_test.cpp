@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -16,33 +15,15 @@
 
 namespace {
 
-// The characters' part of the generated pack (the character recipe and the base pictures),
-// made once for the whole suite into a folder of its own.
+// The characters' part of the generated pack, searched alone.
 class ModelPackTest : public modeltest::ModelTest {
 protected:
-    static void SetUpTestSuite() {
-        const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
-        if (!std::filesystem::exists(assetgen)) return;
-        s_root = enginetest::makeTempDir("modelpack");
-        const std::string recipes = s_root + "recipes/";
-        std::filesystem::create_directories(recipes);
-        for (const char* name : {"characters.json", "base.json"}) {
-            std::filesystem::copy_file(std::string(PEMBERLO_SOURCE_DIR) + "/assets/recipes/" + name, recipes + name);
-        }
-        const std::string command =
-            assetgen + " --out '" + s_root + "pack' --recipes '" + recipes + "' > /dev/null 2>&1";
-        s_built = std::system(command.c_str()) == 0;
-    }
-    static void TearDownTestSuite() {
-        if (!s_root.empty()) enginetest::removeTree(s_root);
-        s_root.clear();
-    }
     void SetUp() override {
         ModelTest::SetUp();
-        if (s_root.empty()) GTEST_SKIP() << "assetgen is not built";
-        ASSERT_TRUE(s_built);
+        _pack = generatedPack();
+        if (_pack.empty()) GTEST_SKIP() << "assetgen is not built";
         // The pack only: the fixture skeletons of the writable folder stay out of the way.
-        engine::FileUtils::getInstance()->setSearchPaths({s_root + "pack/"});
+        engine::FileUtils::getInstance()->setSearchPaths({_pack});
         engine::FileUtils::getInstance()->purgeCachedEntries();
         engine::Log::clearCaptured();
     }
@@ -56,12 +37,8 @@ protected:
     }
     static std::vector<std::string> split(const std::string& text) { return HuxUtils::split(text, "#"); }
 
-    static std::string s_root;
-    static bool s_built;
+    std::string _pack;
 };
-
-std::string ModelPackTest::s_root;
-bool ModelPackTest::s_built = false;
 
 TEST_F(ModelPackTest, EveryCharacterOfTheTableLoadsWithItsAnimationsAndTouchBox) {
     ModelConfig::InitData();
@@ -153,10 +130,10 @@ TEST_F(ModelPackTest, EveryItemOfEveryDressCategoryReachesTheSkeleton) {
 TEST_F(ModelPackTest, GuestsKeepOneAtlasPageSoThatAFreshGuestGetsItsOwn) {
     // Creation drops these pages from the texture cache; a page of another name would stay shared.
     for (const char* page : {"game/skeleton/p002/fguest/fguest_2.png", "game/skeleton/p002/mguest/mguest_2.png"}) {
-        EXPECT_FALSE(std::filesystem::exists(s_root + "pack/" + page)) << page;
+        EXPECT_FALSE(std::filesystem::exists(_pack + page)) << page;
     }
-    EXPECT_TRUE(std::filesystem::exists(s_root + "pack/game/skeleton/p002/fguest/fguest.png"));
-    EXPECT_TRUE(std::filesystem::exists(s_root + "pack/game/skeleton/p002/mguest/mguest.png"));
+    EXPECT_TRUE(std::filesystem::exists(_pack + "game/skeleton/p002/fguest/fguest.png"));
+    EXPECT_TRUE(std::filesystem::exists(_pack + "game/skeleton/p002/mguest/mguest.png"));
 }
 
 }  // namespace

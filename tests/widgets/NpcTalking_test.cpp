@@ -40,7 +40,6 @@ namespace {
 using engine::Node;
 using engine::Vec2;
 
-using itembartest::generatedPack;
 
 // Stand-ins for the main map and the guest dress-up scene.
 Node* createPlainScene(void*) {
@@ -130,7 +129,6 @@ protected:
         if (enginetest::headlessContext(1363, 768) == nullptr) GTEST_SKIP() << "no GL context";
         _pack = generatedPack();
         if (_pack.empty()) GTEST_SKIP() << "the asset generator is not built";
-        engine::FileUtils::getInstance()->addSearchPath(_pack, true);
         engine::FileUtils::getInstance()->purgeCachedEntries();
         Common::sound.clearAllExcept(std::vector<std::string>{});
         Loading::s_isLoading = false;

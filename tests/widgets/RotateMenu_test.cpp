@@ -35,7 +35,6 @@ using engine::Vec2;
 
 constexpr float kPi = 3.14159265358979f;
 
-using itembartest::generatedPack;
 
 // The guest dress-up scene the pick opens.
 Node* createPlainScene(void*) { return Node::create(); }
@@ -51,7 +50,6 @@ protected:
         if (enginetest::headlessContext(1363, 768) == nullptr) GTEST_SKIP() << "no GL context";
         _pack = generatedPack();
         if (_pack.empty()) GTEST_SKIP() << "the asset generator is not built";
-        engine::FileUtils::getInstance()->addSearchPath(_pack, true);
         engine::FileUtils::getInstance()->purgeCachedEntries();
         Common::sound.clearAllExcept(std::vector<std::string>{});
         HuxUtils::s_lastVoice.clear();

@@ -91,7 +91,7 @@ TEST_F(ScrollBaseLayerStatesTest, APurchaseNeedsTheStarsAndPaysThem) {
 
 TEST_F(ScrollBaseLayerStatesTest, AConfirmedPurchaseWithoutTheStarsGivesNothingAway) {
     // A "not enough stars" dialog that, unlike the pack's, carries a "sure" button.
-    const std::string pack = itembartest::generatedPack();
+    const std::string pack = generatedPack("assets/recipes", false);
     writeFile(ScrollBaseLayer::NO_STAR_DIALOG, "");
     std::filesystem::copy_file(pack + ScrollBaseLayer::STAR_DIALOG, writablePath() + ScrollBaseLayer::NO_STAR_DIALOG,
                                std::filesystem::copy_options::overwrite_existing);
