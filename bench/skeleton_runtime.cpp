@@ -1,7 +1,9 @@
 // Costs of the skeletal-animation runtime: reading a skeleton file, posing skeletons per frame,
 // and a frame of skeleton nodes (update and draw commands, headless).
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -139,6 +141,37 @@ void BM_ParseJsonTree(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(json.size()));
 }
 BENCHMARK(BM_ParseJsonTree)->Unit(benchmark::kMicrosecond);
+
+// Reading the same file against parsing its bytes into a JSON document, timed in turn within
+// one run; counter "ratio" is read time over parse time.
+void BM_ReadSkeletonAgainstDocumentParse(benchmark::State& state) {
+    const std::string json = skeletonJson(2, nullptr);
+    Atlas* atlas = Atlas::createFromText(atlasText(), "");
+    using Clock = std::chrono::steady_clock;
+    double readSeconds = 0, parseSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            rapidjson::Document document;
+            document.Parse(json.data(), json.size());
+            benchmark::DoNotOptimize(document.IsObject());
+        }
+        const auto t1 = Clock::now();
+        SkeletonJson reader(atlas);
+        SkeletonData* data = reader.readSkeletonData(json);
+        const auto t2 = Clock::now();
+        if (!data) {
+            state.SkipWithError(reader.getError().c_str());
+            break;
+        }
+        data->release();
+        parseSeconds += std::chrono::duration<double>(t1 - t0).count();
+        readSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio"] = parseSeconds > 0 ? readSeconds / parseSeconds : 0;
+    atlas->release();
+}
+BENCHMARK(BM_ReadSkeletonAgainstDocumentParse)->Unit(benchmark::kMicrosecond);
 
 // One frame of 20 skeletons of 30 bones each: animation state, pose, world transforms
 // (and, in the second variant, the triangle lists a renderer would draw). Goal: under 1 ms.

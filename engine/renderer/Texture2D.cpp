@@ -113,6 +113,7 @@ void Texture2D::upload() const {
     GLuint name = 0;
     glGenTextures(1, &name);
     _name = name;
+    _hasMipmaps = false;
     _contextId = GLContext::currentId();
     GLStateCache::bindTexture2D(_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -125,6 +126,11 @@ void Texture2D::upload() const {
 void Texture2D::applyTexParams() const {
     if (!_name) return;
     GLStateCache::bindTexture2D(_name);
+    const unsigned int min = _params.minFilter;
+    if (!_hasMipmaps && min != GL_NEAREST && min != GL_LINEAR) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        _hasMipmaps = true;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(_params.minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(_params.magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(_params.wrapS));
@@ -139,6 +145,13 @@ unsigned int Texture2D::getName() const {
             pending = _hasPending;
         }
         if (pending) upload();
+        bool paramsPending;
+        {
+            std::lock_guard<std::mutex> lock(_pendingMutex);
+            paramsPending = _paramsPending;
+            _paramsPending = false;
+        }
+        if (paramsPending) applyTexParams();
     }
     return _name;
 }
@@ -154,9 +167,21 @@ void Texture2D::setAliasTexParameters() {
 }
 
 void Texture2D::setTexParameters(const TexParams& params) {
-    _params = params;
-    _antialias = params.magFilter != GL_NEAREST;
-    if (GLContext::isGLThread() && _name) applyTexParams();
+    {
+        std::lock_guard<std::mutex> lock(_pendingMutex);
+        _params = params;
+        _antialias = params.magFilter != GL_NEAREST;
+        if (!GLContext::isGLThread()) {
+            _paramsPending = _name != 0;
+            return;
+        }
+    }
+    if (_name) applyTexParams();
+}
+
+Texture2D::TexParams Texture2D::getTexParameters() const {
+    std::lock_guard<std::mutex> lock(_pendingMutex);
+    return _params;
 }
 
 bool Texture2D::kiv_replaceTextureFromImage(Image* image) {
@@ -174,6 +199,7 @@ bool Texture2D::kiv_replaceTextureFromImage(Image* image) {
     _contextId = GLContext::currentId();
     _params = {GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};
     _antialias = true;
+    _hasMipmaps = false;
     GLStateCache::bindTexture2D(_name);
     applyTexParams();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -53,7 +53,10 @@ public:
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
     bool isAntiAliasTexParameters() const { return _antialias; }
+    // Any filters and wraps; a mipmap minifying filter makes the mipmaps. Set off the main
+    // thread, they take effect the next time the main thread asks for the GL name.
     void setTexParameters(const TexParams& params);
+    TexParams getTexParameters() const;
 
     // Replaces the GL texture by a new one holding the image (linear filtering,
     // clamp-to-edge). The recorded size and format stay: the image should have
@@ -88,6 +91,8 @@ private:
     bool _premultiplied = false;
     bool _antialias = true;
     mutable TexParams _params;
+    mutable bool _paramsPending = false;  // set off the GL thread, not yet applied
+    mutable bool _hasMipmaps = false;
     std::string _path;
 };
 

@@ -18,6 +18,7 @@ struct Loaders {
     std::mutex mutex;
     PageTextureLoader hook;
     PageTextureLoader fallback;
+    PageTextureSetup setup;
 };
 
 Loaders& loaders() {
@@ -125,6 +126,11 @@ void Atlas::setDefaultPageTextureLoader(PageTextureLoader loader) {
     loaders().fallback = std::move(loader);
 }
 
+void Atlas::setPageTextureSetup(PageTextureSetup setup) {
+    std::lock_guard<std::mutex> lock(loaders().mutex);
+    loaders().setup = std::move(setup);
+}
+
 Ref* Atlas::loadPageTexture(const std::string& pagePath, int& outWidth, int& outHeight) {
     PageTextureLoader hook, fallback;
     {
@@ -180,10 +186,8 @@ Atlas* Atlas::createFromText(const std::string& text, const std::string& dir, st
 }
 
 AtlasRegion* Atlas::findRegion(const std::string& name) const {
-    for (const auto& r : _regions) {
-        if (r->name == name) return r.get();
-    }
-    return nullptr;
+    auto it = _regionIndex.find(std::string_view(name));
+    return it == _regionIndex.end() ? nullptr : it->second;
 }
 
 bool Atlas::parse(const std::string& text, const std::string& dir, std::string& error) {
@@ -331,6 +335,11 @@ bool Atlas::parse(const std::string& text, const std::string& dir, std::string& 
         }
     }
 
+    PageTextureSetup setup;
+    {
+        std::lock_guard<std::mutex> lock(loaders().mutex);
+        setup = loaders().setup;
+    }
     for (size_t p = 0; p < _pages.size(); ++p) {
         AtlasPage& pg = *_pages[p];
         int w = 0, h = 0;
@@ -339,6 +348,7 @@ bool Atlas::parse(const std::string& text, const std::string& dir, std::string& 
             pg.texture->retain();
             pg.width = w;
             pg.height = h;
+            if (setup) setup(pg);
         } else if (!pageHasSize[p]) {
             for (const auto& r : _regions) {
                 if (r->page != &pg) continue;
@@ -349,6 +359,7 @@ bool Atlas::parse(const std::string& text, const std::string& dir, std::string& 
             }
         }
     }
+    for (auto& r : _regions) _regionIndex.emplace(std::string_view(r->name), r.get());
     for (auto& r : _regions) {
         const float pw = r->page->width > 0 ? static_cast<float>(r->page->width) : 1.0f;
         const float ph = r->page->height > 0 ? static_cast<float>(r->page->height) : 1.0f;

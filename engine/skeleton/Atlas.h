@@ -2,6 +2,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -12,6 +14,10 @@ namespace skeleton {
 // Makes the texture of an atlas page from the page's path. Returns the texture without
 // handing over a reference (the atlas retains it) and its size in pixels, or null.
 using PageTextureLoader = std::function<Ref*(const std::string& pagePath, int& outWidth, int& outHeight)>;
+
+struct AtlasPage;
+// Readies a page texture just made for a page (its filter and wrap); may run on any thread.
+using PageTextureSetup = std::function<void(const AtlasPage& page)>;
 
 enum class AtlasFormat { Alpha, Intensity, LuminanceAlpha, RGB565, RGBA4444, RGB888, RGBA8888 };
 enum class AtlasFilter {
@@ -69,6 +75,8 @@ public:
     // the default loader (the texture cache). Either may be empty. Safe to call from any thread.
     static void setPageTextureHook(PageTextureLoader hook);
     static void setDefaultPageTextureLoader(PageTextureLoader loader);
+    // Called for every page that got a texture, after the loaders; may be empty.
+    static void setPageTextureSetup(PageTextureSetup setup);
     // The hook's texture for the path, else the default loader's, else null.
     static Ref* loadPageTexture(const std::string& pagePath, int& outWidth, int& outHeight);
 
@@ -84,6 +92,7 @@ private:
 
     std::vector<std::unique_ptr<AtlasPage>> _pages;
     std::vector<std::unique_ptr<AtlasRegion>> _regions;
+    std::unordered_map<std::string_view, AtlasRegion*> _regionIndex;  // by name, the first of a name
 };
 
 }  // namespace skeleton

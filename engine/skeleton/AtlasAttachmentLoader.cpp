@@ -51,6 +51,9 @@ void AtlasAttachmentLoader::configureAttachment(Attachment* attachment) {
             static_cast<MeshAttachment*>(attachment)->updateUVs();
             break;
         case AttachmentType::BoundingBox:
+        case AttachmentType::Path:
+        case AttachmentType::Point:
+        case AttachmentType::Clipping:
             break;
     }
 }

@@ -6,7 +6,7 @@
 namespace engine {
 namespace skeleton {
 
-enum class AttachmentType { Region, BoundingBox, Mesh, LinkedMesh, WeightedMesh, WeightedLinkedMesh };
+enum class AttachmentType { Region, BoundingBox, Mesh, LinkedMesh, WeightedMesh, WeightedLinkedMesh, Path, Point, Clipping };
 
 // Something a slot shows or holds. Skins retain their attachments; slots point at them.
 class Attachment : public Ref {

@@ -8,7 +8,10 @@ namespace skeleton {
 
 class Attachment;
 class BoundingBoxAttachment;
+class ClippingAttachment;
 class MeshAttachment;
+class PathAttachment;
+class PointAttachment;
 class RegionAttachment;
 class Skin;
 
@@ -19,6 +22,10 @@ public:
     virtual RegionAttachment* newRegionAttachment(Skin* skin, const std::string& name, const std::string& path) = 0;
     virtual MeshAttachment* newMeshAttachment(Skin* skin, const std::string& name, const std::string& path) = 0;
     virtual BoundingBoxAttachment* newBoundingBoxAttachment(Skin* skin, const std::string& name) = 0;
+    // Pictureless kinds: plain new attachments unless a loader wants otherwise.
+    virtual PathAttachment* newPathAttachment(Skin* skin, const std::string& name);
+    virtual PointAttachment* newPointAttachment(Skin* skin, const std::string& name);
+    virtual ClippingAttachment* newClippingAttachment(Skin* skin, const std::string& name);
     // Called once an attachment's fields are all set: readies it for drawing.
     virtual void configureAttachment(Attachment* attachment);
 

@@ -26,9 +26,20 @@ public:
     void setToSetupPose();
     // From the local pose and the parent's world transform (the parent must be up to date).
     void updateWorldTransform();
+    // The same from the given local values, which become the applied pose.
+    void updateWorldTransformWith(float x, float y, float rotation, float scaleX, float scaleY, float shearX,
+                                  float shearY);
+    // Recomputes the applied pose from the world transform (after a constraint changed it).
+    void updateAppliedTransform();
+    // Turns the world transform by `degrees` counter-clockwise about the bone's origin.
+    void rotateWorld(float degrees);
 
     // Local pose.
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
+    // The local values the world transform was last computed from (constraints start from these).
+    float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
+    // False once a constraint changed the world transform without updating the applied pose.
+    bool appliedValid = true;
 
     // World transform: skeleton space = [a b; c d] * local + (worldX, worldY).
     float getA() const { return _a; }
@@ -48,6 +59,9 @@ public:
         return Vec2(_a * local.x + _b * local.y + _worldX, _c * local.x + _d * local.y + _worldY);
     }
     Vec2 worldToLocal(const Vec2& world) const;
+
+    // Sets the world transform directly (constraints); the applied pose is then out of date.
+    void setWorldTransform(float a, float b, float c, float d, float worldX, float worldY);
 
 private:
     friend class Skeleton;

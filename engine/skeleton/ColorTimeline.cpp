@@ -37,14 +37,12 @@ void ColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Eve
         for (int i = 0; i < 4; ++i) c[i] = prev[1 + i] + (nxt[1 + i] - prev[1 + i]) * percent;
     }
     Color4F& color = skeleton.getSlots()[static_cast<size_t>(_slotIndex)]->color;
-    if (alpha < 1) {
-        color.r += (c[0] - color.r) * alpha;
-        color.g += (c[1] - color.g) * alpha;
-        color.b += (c[2] - color.b) * alpha;
-        color.a += (c[3] - color.a) * alpha;
-    } else {
-        color = Color4F(c[0], c[1], c[2], c[3]);
+    if (_rgb) {
+        color.r = alpha < 1 ? color.r + (c[0] - color.r) * alpha : c[0];
+        color.g = alpha < 1 ? color.g + (c[1] - color.g) * alpha : c[1];
+        color.b = alpha < 1 ? color.b + (c[2] - color.b) * alpha : c[2];
     }
+    if (_alpha) color.a = alpha < 1 ? color.a + (c[3] - color.a) * alpha : c[3];
 }
 
 }  // namespace skeleton

@@ -11,6 +11,11 @@ public:
     int getSlotIndex() const { return _slotIndex; }
     void setFrame(int frameIndex, float time, float r, float g, float b, float a);
     const std::vector<float>& getFrames() const { return _frames; }  // time, r, g, b, a per key
+    // Which of the colour and the alpha the timeline sets (both by default).
+    void setChannels(bool rgb, bool alpha) {
+        _rgb = rgb;
+        _alpha = alpha;
+    }
 
     void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event*>* events,
                float alpha) const override;
@@ -18,6 +23,7 @@ public:
 
 private:
     int _slotIndex;
+    bool _rgb = true, _alpha = true;
     std::vector<float> _frames;
 };
 

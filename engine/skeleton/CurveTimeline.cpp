@@ -52,5 +52,23 @@ float CurveTimeline::getCurvePercent(int frameIndex, float percent) const {
     return bezier((low + high) * 0.5f, c[2], c[4]);
 }
 
+bool CurveTimeline::valuesAt(const std::vector<float>& frames, int stride, float time, float* out, int* previous) const {
+    const int count = getFrameCount();
+    if (count == 0 || time < frames[0]) return false;
+    const int next = findFrameAfter(frames, count, stride, time);
+    if (next >= count) {
+        for (int i = 1; i < stride; ++i) out[i - 1] = frames[static_cast<size_t>((count - 1) * stride + i)];
+        if (previous) *previous = count - 1;
+        return true;
+    }
+    const float* prev = &frames[static_cast<size_t>((next - 1) * stride)];
+    const float* nxt = &frames[static_cast<size_t>(next * stride)];
+    const float span = nxt[0] - prev[0];
+    const float percent = getCurvePercent(next - 1, span > 0 ? (time - prev[0]) / span : 1.0f);
+    for (int i = 1; i < stride; ++i) out[i - 1] = prev[i] + (nxt[i] - prev[i]) * percent;
+    if (previous) *previous = next - 1;
+    return true;
+}
+
 }  // namespace skeleton
 }  // namespace engine

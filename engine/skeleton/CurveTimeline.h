@@ -20,6 +20,9 @@ public:
 
 protected:
     CurveTimeline(TimelineType type, int frameCount);
+    // The keyed values at `time` in `frames` (time then `stride` - 1 values per key) into `out`;
+    // false before the first key. `previous`, when given, gets the index of the key at or before `time`.
+    bool valuesAt(const std::vector<float>& frames, int stride, float time, float* out, int* previous = nullptr) const;
 
 private:
     enum Kind { LINEAR = 0, STEPPED = 1, BEZIER = 2 };

@@ -52,6 +52,11 @@ void MeshAttachment::updateUVs() {
     }
 }
 
+bool MeshAttachment::appliesDeform(const VertexAttachment* source) const {
+    if (source == this) return true;
+    return _inheritDeform && _parentMesh && _parentMesh->appliesDeform(source);
+}
+
 void MeshAttachment::setParentMesh(MeshAttachment* parent) {
     assignRetained(_parentMesh, parent);
     if (!parent) return;

@@ -49,6 +49,8 @@ public:
     MeshAttachment* getParentMesh() const { return _parentMesh; }
     bool getInheritDeform() const { return _inheritDeform; }
     void setInheritDeform(bool v) { _inheritDeform = v; }
+    // A linked mesh that inherits deform takes the keys of the mesh it is linked to.
+    bool appliesDeform(const VertexAttachment* source) const override;
 
 private:
     std::string _path;

@@ -6,9 +6,9 @@
 namespace engine {
 namespace skeleton {
 
-void ScaleTimeline::blend(Bone& bone, float x, float y, float alpha) const {
-    bone.scaleX += (bone.getData().scaleX * x - bone.scaleX) * alpha;
-    bone.scaleY += (bone.getData().scaleY * y - bone.scaleY) * alpha;
+void ScaleTimeline::blend(Bone& bone, float x, float y, float alphaX, float alphaY) const {
+    bone.scaleX += (bone.getData().scaleX * x - bone.scaleX) * alphaX;
+    bone.scaleY += (bone.getData().scaleY * y - bone.scaleY) * alphaY;
 }
 
 }  // namespace skeleton

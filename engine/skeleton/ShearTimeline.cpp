@@ -6,9 +6,9 @@
 namespace engine {
 namespace skeleton {
 
-void ShearTimeline::blend(Bone& bone, float x, float y, float alpha) const {
-    bone.shearX += (bone.getData().shearX + x - bone.shearX) * alpha;
-    bone.shearY += (bone.getData().shearY + y - bone.shearY) * alpha;
+void ShearTimeline::blend(Bone& bone, float x, float y, float alphaX, float alphaY) const {
+    bone.shearX += (bone.getData().shearX + x - bone.shearX) * alphaX;
+    bone.shearY += (bone.getData().shearY + y - bone.shearY) * alphaY;
 }
 
 }  // namespace skeleton

@@ -10,7 +10,7 @@ public:
     ShearTimeline(int frameCount, int boneIndex) : TranslateTimeline(TimelineType::Shear, frameCount, boneIndex) {}
 
 protected:
-    void blend(Bone& bone, float x, float y, float alpha) const override;
+    void blend(Bone& bone, float x, float y, float alphaX, float alphaY) const override;
 };
 
 }  // namespace skeleton

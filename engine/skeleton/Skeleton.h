@@ -16,8 +16,11 @@ class Ref;
 namespace skeleton {
 
 class Attachment;
+class IkConstraint;
+class PathConstraint;
 class SkeletonData;
 class Skin;
+class TransformConstraint;
 
 // What a renderer draws for one slot: textured triangles in skeleton space.
 struct SlotTriangles {
@@ -25,6 +28,8 @@ struct SlotTriangles {
     Ref* texture = nullptr;  // the atlas page texture (not retained; null when the page has none)
     BlendMode blendMode = BlendMode::Normal;
     Color4F color;                       // skeleton x slot x attachment colour, not premultiplied
+    bool twoColor = false;               // the slot tints the picture's dark parts with `darkColor`
+    Color4F darkColor = Color4F(0, 0, 0, 1);
     std::vector<float> positions;        // x, y per vertex
     std::vector<float> uvs;              // u, v per vertex (v down)
     std::vector<unsigned short> indices;  // three per triangle
@@ -52,8 +57,18 @@ public:
     float x = 0, y = 0;
     Color4F color = Color4F(1, 1, 1, 1);
 
-    // World transforms of every bone, parents first.
+    // World transforms of every bone, parents first, with the constraints applied in their order.
     void updateWorldTransform();
+    // Rebuilds the order of bones and constraints; needed after a skin change adds path
+    // attachments with other bones (setSkin calls it).
+    void updateCache();
+
+    const std::vector<IkConstraint*>& getIkConstraints() const { return _ikConstraints; }
+    const std::vector<TransformConstraint*>& getTransformConstraints() const { return _transformConstraints; }
+    const std::vector<PathConstraint*>& getPathConstraints() const { return _pathConstraints; }
+    IkConstraint* findIkConstraint(const std::string& name) const;
+    TransformConstraint* findTransformConstraint(const std::string& name) const;
+    PathConstraint* findPathConstraint(const std::string& name) const;
     void setToSetupPose();
     void setBonesToSetupPose();
     // Every slot back to its setup colour and attachment; the setup drawing order.
@@ -84,11 +99,19 @@ public:
     // Smallest box around the world vertices of the shown region and mesh attachments (and
     // bounding boxes when asked). False, and a zero box, when there are none.
     bool getBounds(Rect& out, bool includeBoundingBoxes = false) const;
-    // Triangle lists of every slot that shows a region or mesh, in drawing order. Reuses the
-    // storage of `out`.
+    // Triangle lists of every slot that shows a region or mesh, in drawing order, cut to the
+    // polygon of a clipping attachment where one is shown. Reuses the storage of `out`.
     void collectTriangles(std::vector<SlotTriangles>& out) const;
 
 private:
+    struct UpdateStep {
+        enum Kind { BonePose, BoneApplied, Ik, Transform, Path } kind;
+        void* item;
+    };
+    void sortBone(Bone* bone, std::vector<char>& sorted, std::vector<char>& constrained);
+    void resetChildren(Bone* bone, std::vector<char>& sorted, const std::vector<Bone*>& keep);
+    void clipTriangles(SlotTriangles& t, const std::vector<float>& clipTriangles) const;
+
     SkeletonData* _data;
     std::vector<std::unique_ptr<Bone>> _boneStorage;
     std::vector<std::unique_ptr<Slot>> _slotStorage;
@@ -96,7 +119,15 @@ private:
     std::vector<Slot*> _slots;
     std::vector<Slot*> _drawOrder;
     Skin* _skin = nullptr;
+    std::vector<std::unique_ptr<IkConstraint>> _ikStorage;
+    std::vector<std::unique_ptr<TransformConstraint>> _transformStorage;
+    std::vector<std::unique_ptr<PathConstraint>> _pathStorage;
+    std::vector<IkConstraint*> _ikConstraints;
+    std::vector<TransformConstraint*> _transformConstraints;
+    std::vector<PathConstraint*> _pathConstraints;
+    std::vector<UpdateStep> _updateCache;
     mutable std::vector<float> _scratch;
+    mutable std::vector<float> _clipPolygon;
 };
 
 }  // namespace skeleton

@@ -5,7 +5,11 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/Shaders.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/skeleton/Animation.h"
 #include "engine/skeleton/AnimationState.h"
@@ -23,6 +27,23 @@ namespace {
 constexpr const char* kTag = "Skeleton";
 // The renderer takes at most this many vertices in one command (16-bit indices).
 constexpr size_t kMaxRunVertices = 65535;
+
+constexpr const char* kTwoColorProgram = "SkeletonTwoColorTint";
+
+// The picture's light parts take the vertex colour, its dark parts u_dark: for a premultiplied
+// picture the dark share of a pixel is its alpha less its colour, else one less its colour.
+const char* const kTwoColorFrag = R"(
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform vec3 u_dark;
+uniform float u_premultiplied;
+void main() {
+    vec4 t = texture2D(u_texture, v_texCoord);
+    vec3 darkShare = mix(vec3(1.0) - t.rgb, vec3(t.a) - t.rgb, u_premultiplied);
+    float darkAlpha = mix(1.0, v_fragmentColor.a, u_premultiplied);
+    gl_FragColor = vec4(t.rgb * v_fragmentColor.rgb + darkShare * u_dark * darkAlpha, t.a * v_fragmentColor.a);
+}
+)";
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::min(std::max(v, 0.0f), 1.0f) * 255.0f)); }
 
@@ -52,7 +73,10 @@ struct SkeletonAnimation::EntryForwarder {
 
 SkeletonAnimation::SkeletonAnimation() = default;
 
-SkeletonAnimation::~SkeletonAnimation() { reset(); }
+SkeletonAnimation::~SkeletonAnimation() {
+    reset();
+    for (GLProgramState* state : _tintStates) state->release();
+}
 
 SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data, Atlas* atlas) {
     auto* node = new SkeletonAnimation();
@@ -330,8 +354,30 @@ BlendFunc SkeletonAnimation::blendFuncFor(BlendMode mode, bool premultipliedAlph
     return BlendFunc{srcAlpha, BlendFunc::ONE_MINUS_SRC_ALPHA};
 }
 
+GLProgramState* SkeletonAnimation::tintState(const Color4F& dark, bool premultiplied) {
+    if (_tintStatesUsed == _tintStates.size()) {
+        GLProgramCache* cache = GLProgramCache::getInstance();
+        GLProgram* program = cache->getGLProgram(kTwoColorProgram);
+        if (!program) {
+            program = GLProgram::createWithByteArrays(shaders::positionTextureColorNoMvpVert, kTwoColorFrag);
+            if (!program) {
+                Log::print(LOG_WARN, kTag, "the two-colour program did not build: dark colours are not drawn");
+                return nullptr;
+            }
+            cache->addGLProgram(program, kTwoColorProgram);
+        }
+        GLProgramState* state = GLProgramState::create(program);
+        state->retain();
+        _tintStates.push_back(state);
+    }
+    GLProgramState* state = _tintStates[_tintStatesUsed++];
+    state->setUniformVec3("u_dark", Vec3(dark.r, dark.g, dark.b));
+    state->setUniformFloat("u_premultiplied", premultiplied ? 1.0f : 0.0f);
+    return state;
+}
+
 void SkeletonAnimation::flushRun(Renderer* renderer, const Mat4& transform, Texture2D* texture,
-                                 const BlendFunc& blend) {
+                                 const BlendFunc& blend, GLProgramState* state) {
     if (_runIndices.empty()) return;
     TrianglesCommand::Triangles triangles;
     triangles.verts = _runVerts.data();
@@ -339,7 +385,7 @@ void SkeletonAnimation::flushRun(Renderer* renderer, const Mat4& transform, Text
     triangles.indices = _runIndices.data();
     triangles.indexCount = static_cast<int>(_runIndices.size());
     // The renderer copies the data when the command is added, so one command serves every run.
-    _command.init(_globalZOrder, texture, getGLProgramState(), blend, triangles, transform);
+    _command.init(_globalZOrder, texture, state, blend, triangles, transform);
     renderer->addCommand(&_command);
     _runVerts.clear();
     _runIndices.clear();
@@ -348,6 +394,11 @@ void SkeletonAnimation::flushRun(Renderer* renderer, const Mat4& transform, Text
 void SkeletonAnimation::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!renderer || !_skeleton || !getGLProgramState()) return;
     _skeleton->collectTriangles(_slotTriangles);
+    GLProgramState* nodeState = getGLProgramState();
+    GLProgram* defaultProgram =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    const bool tintable = nodeState->getGLProgram() == defaultProgram;
+    _tintStatesUsed = 0;
 
     const float nodeR = _displayedColor.r / 255.0f, nodeG = _displayedColor.g / 255.0f;
     const float nodeB = _displayedColor.b / 255.0f, nodeA = _displayedOpacity / 255.0f;
@@ -368,9 +419,10 @@ void SkeletonAnimation::draw(Renderer* renderer, const Mat4& transform, uint32_t
 
         const bool premultiplied = texture->hasPremultipliedAlpha();
         const BlendFunc blend = blendFuncFor(t.blendMode, premultiplied);
-        if (!_runIndices.empty() &&
-            (texture != runTexture || blend != runBlend || _runVerts.size() + vertexCount > kMaxRunVertices))
-            flushRun(renderer, transform, runTexture, runBlend);
+        const bool tinted = t.twoColor && tintable;
+        if (!_runIndices.empty() && (tinted || texture != runTexture || blend != runBlend ||
+                                     _runVerts.size() + vertexCount > kMaxRunVertices))
+            flushRun(renderer, transform, runTexture, runBlend, nodeState);
         runTexture = texture;
         runBlend = blend;
 
@@ -386,8 +438,14 @@ void SkeletonAnimation::draw(Renderer* renderer, const Mat4& transform, uint32_t
             _runVerts.push_back(vertex);
         }
         for (unsigned short i : t.indices) _runIndices.push_back(static_cast<unsigned short>(base + i));
+        if (tinted) {
+            // The dark colour is tinted by the node's colour as the light one is.
+            const Color4F dark(t.darkColor.r * nodeR, t.darkColor.g * nodeG, t.darkColor.b * nodeB, 1);
+            GLProgramState* state = tintState(dark, premultiplied);
+            flushRun(renderer, transform, runTexture, runBlend, state ? state : nodeState);
+        }
     }
-    flushRun(renderer, transform, runTexture, runBlend);
+    flushRun(renderer, transform, runTexture, runBlend, nodeState);
 }
 
 std::string SkeletonAnimation::getDescription() const {

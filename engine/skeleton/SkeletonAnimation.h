@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class GLProgramState;
 class Texture2D;
 
 namespace skeleton {
@@ -35,7 +36,10 @@ class Slot;
 // Drawing: every slot's colour (skeleton x slot x attachment) is multiplied by the node's
 // displayed colour and opacity; for pages with premultiplied alpha (the default for PNG) the
 // vertex colour is premultiplied too. Slot blend modes map to blend functions suited to the
-// page: normal, additive, multiply and screen. Consecutive slots of one page and blend mode
+// page: normal, additive, multiply and screen. A slot with two-colour tint (a dark colour) is
+// drawn alone with the two-colour program: the picture's light parts take the slot colour, its
+// dark parts the dark colour; that needs the node's default program (with another program the
+// dark colour is ignored). Clipping attachments cut what they cover on the CPU. Consecutive slots of one page and blend mode
 // make one triangles command, and the renderer merges commands of several skeletons that share
 // a page. The default program is the position-texture-colour program without model-view, so any
 // program built on that vertex program works here.
@@ -173,7 +177,10 @@ private:
     bool build(SkeletonData* data, Atlas* atlas, bool owns);
     void reset();
     TrackListeners* trackListeners(TrackEntry* entry, bool create);
-    void flushRun(Renderer* renderer, const Mat4& transform, Texture2D* texture, const BlendFunc& blend);
+    void flushRun(Renderer* renderer, const Mat4& transform, Texture2D* texture, const BlendFunc& blend,
+                  GLProgramState* state);
+    // A program state of the two-colour program for one slot this frame (made on first need).
+    GLProgramState* tintState(const Color4F& dark, bool premultiplied);
 
     SkeletonData* _data = nullptr;             // retained
     Atlas* _atlas = nullptr;                   // retained; may be null
@@ -193,6 +200,8 @@ private:
     std::vector<V3F_C4B_T2F> _runVerts;
     std::vector<unsigned short> _runIndices;
     TrianglesCommand _command;
+    std::vector<GLProgramState*> _tintStates;  // retained; the first `_tintStatesUsed` serve this frame
+    size_t _tintStatesUsed = 0;
 };
 
 }  // namespace skeleton

@@ -46,5 +46,13 @@ Animation* SkeletonData::findAnimation(const std::string& name) const {
     return nullptr;
 }
 
+int SkeletonData::findIkConstraintIndex(const std::string& name) const { return indexByName(_ikConstraints, name); }
+
+int SkeletonData::findTransformConstraintIndex(const std::string& name) const {
+    return indexByName(_transformConstraints, name);
+}
+
+int SkeletonData::findPathConstraintIndex(const std::string& name) const { return indexByName(_pathConstraints, name); }
+
 }  // namespace skeleton
 }  // namespace engine

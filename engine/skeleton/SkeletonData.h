@@ -7,8 +7,11 @@
 #include "engine/skeleton/Animation.h"
 #include "engine/skeleton/BoneData.h"
 #include "engine/skeleton/EventData.h"
+#include "engine/skeleton/IkConstraintData.h"
+#include "engine/skeleton/PathConstraintData.h"
 #include "engine/skeleton/Skin.h"
 #include "engine/skeleton/SlotData.h"
+#include "engine/skeleton/TransformConstraintData.h"
 
 namespace engine {
 namespace skeleton {
@@ -26,6 +29,11 @@ public:
     const std::vector<std::unique_ptr<Skin>>& getSkins() const { return _skins; }
     const std::vector<std::unique_ptr<EventData>>& getEvents() const { return _events; }
     const std::vector<std::unique_ptr<Animation>>& getAnimations() const { return _animations; }
+    const std::vector<std::unique_ptr<IkConstraintData>>& getIkConstraints() const { return _ikConstraints; }
+    const std::vector<std::unique_ptr<TransformConstraintData>>& getTransformConstraints() const {
+        return _transformConstraints;
+    }
+    const std::vector<std::unique_ptr<PathConstraintData>>& getPathConstraints() const { return _pathConstraints; }
     // The skin named "default", or null.
     Skin* getDefaultSkin() const { return _defaultSkin; }
 
@@ -36,6 +44,9 @@ public:
     Skin* findSkin(const std::string& name) const;
     EventData* findEvent(const std::string& name) const;
     Animation* findAnimation(const std::string& name) const;
+    int findIkConstraintIndex(const std::string& name) const;
+    int findTransformConstraintIndex(const std::string& name) const;
+    int findPathConstraintIndex(const std::string& name) const;
 
     // Size of the setup pose's box as the editor saved it (skeleton units; 0 when not given).
     float getWidth() const { return _width; }
@@ -50,6 +61,9 @@ private:
     Skin* _defaultSkin = nullptr;
     std::vector<std::unique_ptr<EventData>> _events;
     std::vector<std::unique_ptr<Animation>> _animations;
+    std::vector<std::unique_ptr<IkConstraintData>> _ikConstraints;
+    std::vector<std::unique_ptr<TransformConstraintData>> _transformConstraints;
+    std::vector<std::unique_ptr<PathConstraintData>> _pathConstraints;
     float _width = 0, _height = 0;
 };
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/math/Color.h"
 
 namespace engine {
@@ -20,12 +22,20 @@ public:
 
     // Null when the slot shows nothing. Not owned: skins (or whoever made it) keep it alive.
     Attachment* getAttachment() const { return _attachment; }
-    void setAttachment(Attachment* attachment) { _attachment = attachment; }
+    // Another attachment drops the deformed vertices.
+    void setAttachment(Attachment* attachment) {
+        if (attachment != _attachment) deform.clear();
+        _attachment = attachment;
+    }
 
     // Setup colour and setup attachment (through the skeleton's skin, then the default skin).
     void setToSetupPose();
 
     Color4F color = Color4F(1, 1, 1, 1);  // multiplies the attachment's colour; alpha 0..1
+    Color4F darkColor = Color4F(0, 0, 0, 1);  // two-colour tint (used when the slot data has one)
+    // Vertices of the shown mesh as a deform timeline left them (the attachment's own layout:
+    // x, y per vertex, or x, y per weight); empty when undeformed.
+    std::vector<float> deform;
 
 private:
     const SlotData& _data;

@@ -19,6 +19,9 @@ struct SlotData {
     std::string name;
     BoneData* boneData;
     Color4F color = Color4F(1, 1, 1, 1);
+    // Two-colour tint: the colour the picture's dark parts take (alpha unused).
+    bool hasDarkColor = false;
+    Color4F darkColor = Color4F(0, 0, 0, 1);
     std::string attachmentName;  // the setup attachment; "" for none
     BlendMode blendMode = BlendMode::Normal;
 };

@@ -7,7 +7,10 @@ namespace skeleton {
 class Skeleton;
 struct Event;
 
-enum class TimelineType { Rotate, Translate, Scale, Shear, Attachment, Color, DrawOrder, Event };
+enum class TimelineType {
+    Rotate, Translate, Scale, Shear, Attachment, Color, DrawOrder, Event, Deform, IkConstraint, TransformConstraint,
+    PathConstraintPosition, PathConstraintSpacing, PathConstraintMix, TwoColor
+};
 
 // Keyed values of one property over an animation's time. Owned by its animation.
 class Timeline {

@@ -44,12 +44,12 @@ bool TranslateTimeline::valueAt(float time, float& x, float& y) const {
 void TranslateTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event*>*, float alpha) const {
     float x, y;
     if (!valueAt(time, x, y)) return;
-    blend(*skeleton.getBones()[static_cast<size_t>(_boneIndex)], x, y, alpha);
+    blend(*skeleton.getBones()[static_cast<size_t>(_boneIndex)], x, y, _x ? alpha : 0, _y ? alpha : 0);
 }
 
-void TranslateTimeline::blend(Bone& bone, float x, float y, float alpha) const {
-    bone.x += (bone.getData().x + x - bone.x) * alpha;
-    bone.y += (bone.getData().y + y - bone.y) * alpha;
+void TranslateTimeline::blend(Bone& bone, float x, float y, float alphaX, float alphaY) const {
+    bone.x += (bone.getData().x + x - bone.x) * alphaX;
+    bone.y += (bone.getData().y + y - bone.y) * alphaY;
 }
 
 }  // namespace skeleton

@@ -14,6 +14,11 @@ public:
     int getBoneIndex() const { return _boneIndex; }
     void setFrame(int frameIndex, float time, float x, float y);
     const std::vector<float>& getFrames() const { return _frames; }  // time, x, y per key
+    // Which of x and y the timeline sets (both by default; files that key one axis alone).
+    void setChannels(bool x, bool y) {
+        _x = x;
+        _y = y;
+    }
 
     void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event*>* events,
                float alpha) const override;
@@ -23,11 +28,12 @@ protected:
     TranslateTimeline(TimelineType type, int frameCount, int boneIndex);
     // The keyed (x, y) at `time`; false before the first key.
     bool valueAt(float time, float& x, float& y) const;
-    // Blends the keyed value into the bone.
-    virtual void blend(Bone& bone, float x, float y, float alpha) const;
+    // Blends the keyed value into the bone, x by `alphaX` and y by `alphaY`.
+    virtual void blend(Bone& bone, float x, float y, float alphaX, float alphaY) const;
 
 private:
     int _boneIndex;
+    bool _x = true, _y = true;
     std::vector<float> _frames;
 };
 

@@ -21,7 +21,16 @@ public:
     // Two floats per vertex.
     int getWorldVerticesLength() const { return _worldVerticesLength; }
 
-    // Writes the vertices carried to skeleton space: getWorldVerticesLength() floats.
+    // Floats a deform key holds for this attachment: x, y per vertex, or per weight when weighted.
+    int getDeformLength() const {
+        return static_cast<int>(_bones.empty() ? _vertices.size() : _vertices.size() / 3 * 2);
+    }
+    // Whether deform keys made for `source` move this attachment (a linked mesh may take its
+    // parent's).
+    virtual bool appliesDeform(const VertexAttachment* source) const { return source == this; }
+
+    // Writes the vertices carried to skeleton space: getWorldVerticesLength() floats. The slot's
+    // deformed vertices take the place of the setup ones when it has them.
     void computeWorldVertices(const Slot& slot, float* worldVertices) const;
 
 protected:

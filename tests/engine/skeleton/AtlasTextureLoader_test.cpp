@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "SkeletonNodeFixtures.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
+#include "engine/renderer/GL.h"
+#include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/skeleton/Atlas.h"
@@ -126,4 +130,70 @@ TEST_F(AtlasTextureLoaderTest, AWorkerGetsATextureWhosePixelsTheMainThreadUpload
     EXPECT_NE(made->getName(), 0u) << "uploaded when the main thread first uses it";
     fromCache->release();
     fromFile->release();
+}
+
+TEST_F(AtlasTextureLoaderTest, ThePagesFilterAndRepeatReachItsTexture) {
+    const struct {
+        const char* name;
+        int width;  // of the page picture; 4 high
+        const char* options;
+        unsigned int minFilter, magFilter, wrapS, wrapT;
+        bool warns;
+    } rows[] = {
+        {"linear, clamped", 4, "filter: Linear,Linear\nrepeat: none\n", GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+         GL_CLAMP_TO_EDGE, false},
+        {"nearest for pixel art", 4, "filter: Nearest,Nearest\n", GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE,
+         GL_CLAMP_TO_EDGE, false},
+        {"repeating across", 4, "repeat: x\n", GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_CLAMP_TO_EDGE, false},
+        {"repeating both ways", 4, "repeat: xy\n", GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT, false},
+        {"mipmaps", 4, "filter: MipMapLinearNearest,Linear\n", GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_CLAMP_TO_EDGE,
+         GL_CLAMP_TO_EDGE, false},
+        {"no mipmaps off powers of two", 6, "filter: MipMapNearestNearest,Nearest\n", GL_NEAREST, GL_NEAREST,
+         GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, true},
+        {"no repeat off powers of two", 6, "repeat: xy\n", GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE,
+         true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<unsigned char> px(static_cast<size_t>(r.width) * 4 * 4, 255);
+        Image image;
+        ASSERT_TRUE(image.initWithRawData(px.data(), px.size(), r.width, 4));
+        const std::string key = std::string("page-") + r.name;
+        Texture2D* texture = TextureCache::getInstance()->addImage(&image, key);
+        ASSERT_NE(texture, nullptr);
+        Log::clearCaptured();
+        Atlas* atlas = Atlas::createFromText(key + "\n" + r.options + "r\n  xy: 0, 0\n  size: 2, 2\n", "");
+        ASSERT_NE(atlas, nullptr);
+        ASSERT_EQ(pageTexture(atlas), texture);
+        const Texture2D::TexParams p = texture->getTexParameters();
+        EXPECT_EQ(p.minFilter, r.minFilter);
+        EXPECT_EQ(p.magFilter, r.magFilter);
+        EXPECT_EQ(p.wrapS, r.wrapS);
+        EXPECT_EQ(p.wrapT, r.wrapT);
+        EXPECT_EQ(Log::capturedContains("not powers of two"), r.warns);
+        EXPECT_NE(texture->getName(), 0u);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        atlas->release();
+    }
+}
+
+TEST_F(AtlasTextureLoaderTest, APageReadOnAWorkerGetsItsFilterOnTheMainThread) {
+    std::vector<unsigned char> px(4 * 4 * 4, 255);
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(px.data(), px.size(), 4, 4));
+    Texture2D* texture = TextureCache::getInstance()->addImage(&image, "worker-page");
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(texture->getName(), 0u) << "already on the GPU, linear";
+    Atlas* atlas = nullptr;
+    std::thread worker([&] { atlas = Atlas::createFromText("worker-page\nfilter: Nearest,Nearest\nr\n  xy: 0, 0\n  size: 2, 2\n", ""); });
+    worker.join();
+    ASSERT_NE(atlas, nullptr);
+    const unsigned int name = texture->getName();  // the main thread applies what the worker set
+    GLStateCache::bindTexture2D(name);
+    GLint mag = 0, min = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+    EXPECT_EQ(mag, GL_NEAREST);
+    EXPECT_EQ(min, GL_NEAREST);
+    atlas->release();
 }

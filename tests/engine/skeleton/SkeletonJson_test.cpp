@@ -161,19 +161,23 @@ TEST_F(SkeletonJsonTest, ReadsWeightedMeshesAndSkinsAsAnArray) {
 }
 
 TEST_F(SkeletonJsonTest, SkippedPartsAreReportedWithUsableData) {
+    Log::clearCaptured();
     SkeletonData* data = read(R"({
         "bones": [{"name": "root"}],
         "animations": {"a": {
             "bones": {"ghost": {"rotate": [{"time": 0, "angle": 1}]}, "root": {"wobble": []}},
-            "ik": {},
+            "physics": {},
             "events": [{"time": 0, "name": "nobody"}]
         }}
     })");
     ASSERT_NE(data, nullptr) << error;
     EXPECT_NE(error.find("unknown bone ghost"), std::string::npos) << error;
     EXPECT_NE(error.find("wobble"), std::string::npos) << error;
-    EXPECT_NE(error.find("ik"), std::string::npos) << error;
+    EXPECT_NE(error.find("physics"), std::string::npos) << error;
     EXPECT_NE(error.find("unknown event nobody"), std::string::npos) << error;
+    // Each also gets a warning line.
+    EXPECT_TRUE(Log::capturedContains("W/Skeleton: skeleton text: animation a: unknown bone ghost skipped"));
+    EXPECT_TRUE(Log::capturedContains("W/Skeleton: skeleton text: physics timelines not supported, skipped"));
     ASSERT_NE(data->findAnimation("a"), nullptr);
     EXPECT_TRUE(data->findAnimation("a")->getTimelines().empty());
     data->release();
@@ -295,3 +299,12 @@ TEST_F(SkeletonJsonTest, ReadersOnSeveralThreadsShareNothing) {
 }
 
 }  // namespace
+
+TEST_F(SkeletonJsonTest, DeeplyNestedTextIsRefusedNotOverflowingTheStack) {
+    for (const std::string& text : {std::string(200000, '['), "{\"bones\": " + std::string(200000, '[')}) {
+        SkeletonData* data = read(text);
+        EXPECT_EQ(data, nullptr);
+        if (data) data->release();
+        EXPECT_NE(error.find("JSON error"), std::string::npos) << error;
+    }
+}

@@ -1,10 +1,17 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/base/Ref.h"
 #include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/AttachmentLoader.h"
+#include "engine/skeleton/BoundingBoxAttachment.h"
+#include "engine/skeleton/MeshAttachment.h"
+#include "engine/skeleton/RegionAttachment.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonJson.h"
 
 namespace skeletontest {
 
@@ -54,5 +61,43 @@ struct PageLoaders {
         engine::skeleton::Atlas::setDefaultPageTextureLoader(nullptr);
     }
 };
+
+// Attachments without pictures: geometry alone, for tests of poses and vertices. Records the
+// paths asked for.
+class PlainLoader : public engine::skeleton::AttachmentLoader {
+public:
+    engine::skeleton::RegionAttachment* newRegionAttachment(engine::skeleton::Skin*, const std::string& name,
+                                                            const std::string& path) override {
+        paths.push_back(path);
+        return new engine::skeleton::RegionAttachment(name, path);
+    }
+    engine::skeleton::MeshAttachment* newMeshAttachment(engine::skeleton::Skin*, const std::string& name,
+                                                        const std::string& path) override {
+        paths.push_back(path);
+        return new engine::skeleton::MeshAttachment(name, path);
+    }
+    engine::skeleton::BoundingBoxAttachment* newBoundingBoxAttachment(engine::skeleton::Skin*,
+                                                                      const std::string& name) override {
+        return new engine::skeleton::BoundingBoxAttachment(name);
+    }
+    void configureAttachment(engine::skeleton::Attachment* attachment) override {
+        if (attachment->getType() == engine::skeleton::AttachmentType::Region)
+            static_cast<engine::skeleton::RegionAttachment*>(attachment)->updateOffset();
+    }
+    std::vector<std::string> paths;
+};
+
+// Skeleton data read from text with the plain loader; null (and the reader's reason in `error`)
+// when the text is refused. The caller releases it.
+inline engine::skeleton::SkeletonData* readPlain(const std::string& json, std::string* error = nullptr,
+                                                 float scale = 1) {
+    auto* loader = new PlainLoader();
+    engine::skeleton::SkeletonJson reader(loader);
+    loader->release();
+    reader.setScale(scale);
+    engine::skeleton::SkeletonData* data = reader.readSkeletonData(json);
+    if (error) *error = reader.getError();
+    return data;
+}
 
 }  // namespace skeletontest
