@@ -793,6 +793,9 @@ bool KivSkeletonAnimation::setSlotAttachmentTexture(const char* slot, const char
                 region = static_cast<MeshAttachment*>(a)->getRegion();
                 break;
             case AttachmentType::BoundingBox:
+            case AttachmentType::Path:
+            case AttachmentType::Point:
+            case AttachmentType::Clipping:
                 break;
         }
     }
