@@ -38,8 +38,7 @@ void Common::loadCommonEffect() {
 engine::Size Common::getAdsSize() { return KivUtils::getAdsSize(ADS_KIND); }
 
 void Common::showAds(bool top) {
-    const CommonTemplate* row = ConfigDataTemplate<CommonTemplate>::find(kAdsIdKey);
-    const std::string adUnit = row ? row->Value : std::string();
+    const std::string adUnit = CommonTemplate::valueOf(kAdsIdKey);
     KivUtils::showAds(adUnit.c_str(), ADS_KIND, kAdsPlacementX, top ? kAdsPlacementTop : kAdsPlacementBottom, 0, 0,
                       KivAlignmentOrigin, engine::Size(0, 0));
 }

@@ -32,8 +32,7 @@ void GameAppTimer::onSessionResumeTimer(float) { sendSessionData(); }
 
 void GameAppTimer::sendSessionData() {
     if (KivUtils::getPlatformStoreName() == "Huawei_InTouch") return;
-    const CommonTemplate* row = ConfigDataTemplate<CommonTemplate>::find("Google:THIS_APP_ID");
-    const std::string appId = row ? row->Value : std::string();
+    const std::string appId = CommonTemplate::valueOf("Google:THIS_APP_ID");
     KivUtils::updateMoreGameData("", true, appId.c_str());
     const std::string link = "market://details?id=" + KivUtils::getFullPackageName(GameApp::BASE_PACKAGE_ID);
     // The bridge reads the null title as "".

@@ -173,10 +173,7 @@ void PBase::initSceneJson(const char* file) {
 bool g_isSpeAndroid = false;
 
 namespace {
-std::string appId() {
-    const CommonTemplate* row = ConfigDataTemplate<CommonTemplate>::find(PBase::APP_ID_KEY);
-    return row != nullptr ? row->Value : std::string();
-}
+std::string appId() { return CommonTemplate::valueOf(PBase::APP_ID_KEY); }
 }  // namespace
 
 void PBase::initPopupMenu() {

@@ -131,6 +131,9 @@ public:
     void showMainSceneMoregame();
     // The settings key of the contest tip of `gameNumber`.
     static std::string contestTipKey(int gameNumber);
+    // The e-mail request text that shares a photo: the share template with the
+    // store link filled in, then the photo's path.
+    static std::string photoMailText(const std::string& path);
 
     // ---- banner placeholder ----
     static constexpr int BANNER_REFRESH_TAG = 2547;

@@ -40,11 +40,6 @@ namespace {
 
 const char* const kTag = "KivUtils";
 
-std::string commonValue(const char* key) {
-    const CommonTemplate* row = ConfigDataTemplate<CommonTemplate>::find(key);
-    return row != nullptr ? row->Value : std::string();
-}
-
 std::string textOf(const char* key) {
     const TextConfig* row = ConfigDataTemplate<TextConfig>::find(key);
     if (row == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", "no text", key);
@@ -88,7 +83,7 @@ void onInfoDialogClick(KivLayerJson* layout, Node* node) {
         Common::sound.play("Common:button");
         // The answer is the Java part's: it must not add fields to the request.
         const std::string version = KivUtils::stripSeparators(KivUtils::callaction_retstr(18, ""), "|");
-        const std::string text = commonValue("Google:EMAIL_FEEDBACK") + version;
+        const std::string text = CommonTemplate::valueOf("Google:EMAIL_FEEDBACK") + version;
         KivUtils::callaction_void(2, text.c_str());
     } else if (name == "rateUs") {
         Common::sound.play("Common:button");
@@ -98,6 +93,14 @@ void onInfoDialogClick(KivLayerJson* layout, Node* node) {
 }
 
 }  // namespace
+
+std::string PBase::photoMailText(const std::string& path) {
+    // Plain replacement: a table text is never used as a format.
+    std::string text = CommonTemplate::valueOf("Google:EMAIL_SHARE");
+    const std::string link = CommonTemplate::valueOf("Google:THIS_APP_STORE_URL_LONG");
+    KivUtils::replaceAll(text, "%s", link.c_str());
+    return text + path;
+}
 
 std::string PBase::contestTipKey(int gameNumber) {
     char key[48];
@@ -158,11 +161,7 @@ void PBase::onSnapshotClick(Node* node, KivTouchEvent*) {
     switch (node->getTag()) {
         case SNAPSHOT_EMAIL_TAG: {
             Common::sound.play("Common:button");
-            std::string text = commonValue("Google:EMAIL_SHARE");
-            const std::string link = commonValue("Google:THIS_APP_STORE_URL_LONG");
-            KivUtils::replaceAll(text, "%s", link.c_str());
-            text += KivUtils::saveLastScreenShot(true, false);
-            KivUtils::callaction_void(2, text.c_str());
+            KivUtils::callaction_void(2, photoMailText(KivUtils::saveLastScreenShot(true, false)).c_str());
             break;
         }
         case SNAPSHOT_SHARE_TAG: {
@@ -347,7 +346,7 @@ void PBase::showForParents() {
         else addChild(forParentsButton, COMMON_BUTTON_Z);
         forParentsButton->setOnClick([](Node*, KivTouchEvent*) {
             Common::sound.play("Common:button");
-            KivUtils::showForParentDialog(commonValue(APP_ID_KEY).c_str(), FOR_PARENTS_PAGE_LINK);
+            KivUtils::showForParentDialog(CommonTemplate::valueOf(APP_ID_KEY).c_str(), FOR_PARENTS_PAGE_LINK);
         });
         forParentsButton->setPosition(
             Vec2(visibleOrigin.x + forParentsButton->getContentSize().width / 2 + 15,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GLTest.h"
+#include "bench/SkeletonReadRatio.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
@@ -130,32 +131,7 @@ std::string skeletonJson(int keys) {
 // Reading the skeleton file against parsing the same bytes into a document: both timed in
 // turn within one run; counter "ratio" is read time over parse time.
 void BM_ReadSkeletonAgainstDocumentParse(benchmark::State& state) {
-    const std::string json = skeletonJson(6);
-    Atlas* atlas = Atlas::createFromText(atlasText(), "");
-    using Clock = std::chrono::steady_clock;
-    double readSeconds = 0, parseSeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        {
-            rapidjson::Document document;
-            document.Parse(json.data(), json.size());
-            benchmark::DoNotOptimize(document.IsObject());
-        }
-        const auto t1 = Clock::now();
-        SkeletonJson reader(atlas);
-        SkeletonData* data = reader.readSkeletonData(json);
-        const auto t2 = Clock::now();
-        if (!data) {
-            state.SkipWithError(reader.getError().c_str());
-            break;
-        }
-        data->release();
-        parseSeconds += std::chrono::duration<double>(t1 - t0).count();
-        readSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    state.counters["ratio"] = parseSeconds > 0 ? readSeconds / parseSeconds : 0;
-    state.counters["bytes"] = static_cast<double>(json.size());
-    atlas->release();
+    measureSkeletonReadAgainstParse(state, skeletonJson(6), atlasText());
 }
 BENCHMARK(BM_ReadSkeletonAgainstDocumentParse)->Unit(benchmark::kMicrosecond);
 

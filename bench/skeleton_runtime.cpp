@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GLTest.h"
+#include "bench/SkeletonReadRatio.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
@@ -145,31 +146,7 @@ BENCHMARK(BM_ParseJsonTree)->Unit(benchmark::kMicrosecond);
 // Reading the same file against parsing its bytes into a JSON document, timed in turn within
 // one run; counter "ratio" is read time over parse time.
 void BM_ReadSkeletonAgainstDocumentParse(benchmark::State& state) {
-    const std::string json = skeletonJson(2, nullptr);
-    Atlas* atlas = Atlas::createFromText(atlasText(), "");
-    using Clock = std::chrono::steady_clock;
-    double readSeconds = 0, parseSeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        {
-            rapidjson::Document document;
-            document.Parse(json.data(), json.size());
-            benchmark::DoNotOptimize(document.IsObject());
-        }
-        const auto t1 = Clock::now();
-        SkeletonJson reader(atlas);
-        SkeletonData* data = reader.readSkeletonData(json);
-        const auto t2 = Clock::now();
-        if (!data) {
-            state.SkipWithError(reader.getError().c_str());
-            break;
-        }
-        data->release();
-        parseSeconds += std::chrono::duration<double>(t1 - t0).count();
-        readSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    state.counters["ratio"] = parseSeconds > 0 ? readSeconds / parseSeconds : 0;
-    atlas->release();
+    measureSkeletonReadAgainstParse(state, skeletonJson(2, nullptr), atlasText());
 }
 BENCHMARK(BM_ReadSkeletonAgainstDocumentParse)->Unit(benchmark::kMicrosecond);
 

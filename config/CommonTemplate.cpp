@@ -53,3 +53,8 @@ void CommonTemplate::InitData() {
         Table::insert(row, row->Key);
     }
 }
+
+std::string CommonTemplate::valueOf(const std::string& key) {
+    const CommonTemplate* row = ConfigDataTemplate<CommonTemplate>::find(key);
+    return row ? row->Value : std::string();
+}

@@ -10,4 +10,6 @@ struct CommonTemplate {
     std::string Value;
 
     static void InitData();
+    // The value of `key`'s row; "" when there is none.
+    static std::string valueOf(const std::string& key);
 };

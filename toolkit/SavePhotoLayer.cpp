@@ -38,12 +38,6 @@ namespace {
 
 void logFailure(const char* where, const char* what) { KIVLOG("%s: %s", where, what); }
 
-std::string commonValue(const char* key) {
-    const CommonTemplate* row = ConfigDataTemplate<CommonTemplate>::find(key);
-    if (!row) logFailure("SavePhotoLayer", key);
-    return row ? row->Value : std::string();
-}
-
 std::string textOf(const char* key) {
     const TextConfig* row = ConfigDataTemplate<TextConfig>::find(key);
     if (!row) logFailure("SavePhotoLayer", key);
@@ -257,12 +251,7 @@ void SavePhotoLayer::onButton(const std::string& name) {
         });
     } else if (name == "email") {
         Common::sound.play("Common:button");
-        // Plain replacement: a table text is never used as a format.
-        std::string text = commonValue("Google:EMAIL_SHARE");
-        const std::string link = commonValue("Google:THIS_APP_STORE_URL_LONG");
-        KivUtils::replaceAll(text, "%s", link.c_str());
-        text += KivUtils::saveLastScreenShot(true, false);
-        KivUtils::callaction_void(2, text.c_str());
+        KivUtils::callaction_void(2, PBase::photoMailText(KivUtils::saveLastScreenShot(true, false)).c_str());
     } else if (name == "toipad") {
         if (!HuxUtils::canClick(ALBUM_THROTTLE_KEY, ALBUM_THROTTLE_MS)) return;
         Common::sound.play("Common:button");

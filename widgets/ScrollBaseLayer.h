@@ -167,6 +167,11 @@ public:
     // Null (and the view scrolls again) when no node could be made.
     engine::Node* createDragoutNodeInTouch(engine::Node* icon, KivTouchEvent* event);
     engine::Node* createDragoutNode(KivSprite* icon);
+    // A drag leaves a bar towards the middle: more than 10 points along x, less
+    // than 50 up or down, steeper than 20 / 50.
+    static constexpr float DRAG_OUT_RATIO_A = 20.0f;
+    static constexpr float DRAG_OUT_RATIO_B = 50.0f;
+    static constexpr float DRAG_OUT_DISTANCE = 10.0f;
     // Whether the touch has left a bar on `side` towards the middle of the
     // screen: more than `distance` points along x that way, less than `ratioB`
     // up or down so far, and |x| * ratioB above ratioA * |y| (no division, so a

@@ -19,11 +19,6 @@ using engine::Vec2;
 
 namespace {
 
-// A drag leaves the bar towards the middle: more than 10 points along x, less
-// than 50 up or down, steeper than 20 / 50.
-constexpr float kDragOutRatioA = 20.0f;
-constexpr float kDragOutRatioB = 50.0f;
-constexpr float kDragOutDistance = 10.0f;
 constexpr float kAppearSeconds = 0.15f;
 
 }  // namespace
@@ -68,7 +63,7 @@ bool ScrollBaseLayer::doItemWillMoveTo(Node* icon, KivTouchEvent* event) {
     auto* sprite = dynamic_cast<KivSprite*>(icon);
     if (!dragOutAble || !sprite || !event) return false;
     const _eItemState state = stateOf(getItemConfigKey(sprite));
-    const bool draggedOut = isDragOutTowardsMiddle(event, side, kDragOutRatioA, kDragOutRatioB, kDragOutDistance);
+    const bool draggedOut = isDragOutTowardsMiddle(event, side, DRAG_OUT_RATIO_A, DRAG_OUT_RATIO_B, DRAG_OUT_DISTANCE);
 
     Node* node = getDragoutNode(icon);
     if (draggedOut && state != ItemStateFree) {

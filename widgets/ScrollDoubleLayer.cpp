@@ -17,9 +17,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float kDragOutRatioA = 20.0f;
-constexpr float kDragOutRatioB = 50.0f;
-constexpr float kDragOutDistance = 10.0f;
 
 }  // namespace
 
@@ -103,7 +100,8 @@ void ScrollDoubleLayer::wireCategoryIcon(KivSprite* icon) {
     });
     icon->setOnWillMoveTo([this](Node* node, KivTouchEvent* event) {
         if (!event) return false;
-        if (isDragOutTowardsMiddle(event, side, kDragOutRatioA, kDragOutRatioB, kDragOutDistance)) {
+        if (isDragOutTowardsMiddle(event, side, ScrollBaseLayer::DRAG_OUT_RATIO_A, ScrollBaseLayer::DRAG_OUT_RATIO_B,
+                                   ScrollBaseLayer::DRAG_OUT_DISTANCE)) {
             if (KivBase* base = KivBase::convertToKivBase(node)) base->cancelThisTouch(event->touch);
             openCategory(node, event);
         }
