@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Touch.h"
 #include "framework/nodes/KivTouchEvent.h"
+#include "toolkit/HuxUtils.h"
 
 using engine::Node;
 using engine::Rect;
@@ -17,15 +18,6 @@ using engine::Size;
 using engine::Vec2;
 
 namespace {
-
-// The enabled flags of a framework node and of every framework node below it (the
-// descent of KivBase::setEnabled: a plain child stops it), held weakly.
-void collectEnabledStates(KivBase* base, std::vector<std::pair<engine::WeakPtr<Node>, bool>>& out) {
-    Node* node = base->nodeInstance();
-    out.emplace_back(engine::WeakPtr<Node>(node), base->isEnabled());
-    for (Node* child : node->getChildren())
-        if (KivBase* childBase = KivBase::convertToKivBase(child)) collectEnabledStates(childBase, out);
-}
 
 // One axis of the drag step: damped inside the elastic zone, stopped at the window's edge.
 float dampStep(float d, float low, float high, float extent, float margin) {
@@ -213,8 +205,7 @@ void HuxMapLayer::scrollWithOffset(const Vec2& offset, float duration) {
 void HuxMapLayer::runLockedMove(engine::FiniteTimeAction* move) {
     if (!moveLocked) {
         // A move that replaces a running one keeps the states from before the first.
-        enabledBeforeMove.clear();
-        collectEnabledStates(innerLayer, enabledBeforeMove);
+        enabledBeforeMove = HuxUtils::saveEnabledStates(innerLayer);
         moveLocked = true;
     }
     innerLayer->setEnabled(false, true);
@@ -227,10 +218,7 @@ void HuxMapLayer::runLockedMove(engine::FiniteTimeAction* move) {
 void HuxMapLayer::unlockAfterMove() {
     if (!moveLocked) return;
     moveLocked = false;
-    if (isEnabled()) {
-        for (const auto& entry : enabledBeforeMove)
-            if (KivBase* base = KivBase::convertToKivBase(entry.first.get())) base->setEnabled(entry.second, false);
-    }
+    if (isEnabled()) HuxUtils::restoreEnabledStates(enabledBeforeMove);
     enabledBeforeMove.clear();
 }
 

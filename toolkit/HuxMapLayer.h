@@ -6,6 +6,7 @@
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
 #include "framework/nodes/KivLayer.h"
+#include "toolkit/HuxUtils.h"
 
 namespace engine {
 class FiniteTimeAction;
@@ -91,5 +92,5 @@ private:
     float maxZoom = 1.0f;
 
     bool moveLocked = false;
-    std::vector<std::pair<engine::WeakPtr<engine::Node>, bool>> enabledBeforeMove;
+    HuxUtils::EnabledStates enabledBeforeMove;
 };

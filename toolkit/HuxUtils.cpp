@@ -96,9 +96,7 @@ bool isAncestorOrSelf(const Node* candidate, const Node* node) {
     return false;
 }
 
-// The enabled flags of a framework node and of every framework node below it (the
-// descent of KivBase::setEnabled: a plain child stops it), held weakly.
-void collectEnabledStates(KivBase* base, std::vector<std::pair<engine::WeakPtr<Node>, bool>>& out) {
+void collectEnabledStates(KivBase* base, HuxUtils::EnabledStates& out) {
     Node* node = base->nodeInstance();
     out.emplace_back(engine::WeakPtr<Node>(node), base->isEnabled());
     for (Node* child : node->getChildren())
@@ -325,16 +323,21 @@ void HuxUtils::adjustNodePostion(Node* node, Node* area, const Rect& ignored) {
     }
     // After the move every node of the tree gets back its own flag: a child the scene
     // disabled stays disabled. Nodes removed meanwhile are skipped.
-    auto states = std::make_shared<std::vector<std::pair<engine::WeakPtr<Node>, bool>>>();
-    collectEnabledStates(base, *states);
+    auto states = std::make_shared<EnabledStates>(saveEnabledStates(base));
     base->setEnabled(false, true);
     node->runAction(engine::Sequence::create(engine::MoveTo::create(ADJUST_MOVE_SECONDS, target),
-                                             engine::CallFunc::create([states]() {
-                                                 for (const auto& entry : *states) {
-                                                     KivBase* b = KivBase::convertToKivBase(entry.first.get());
-                                                     if (b) b->setEnabled(entry.second, false);
-                                                 }
-                                             })));
+                                             engine::CallFunc::create([states]() { restoreEnabledStates(*states); })));
+}
+
+HuxUtils::EnabledStates HuxUtils::saveEnabledStates(KivBase* base) {
+    EnabledStates states;
+    if (base) collectEnabledStates(base, states);
+    return states;
+}
+
+void HuxUtils::restoreEnabledStates(const EnabledStates& states) {
+    for (const auto& entry : states)
+        if (KivBase* base = KivBase::convertToKivBase(entry.first.get())) base->setEnabled(entry.second, false);
 }
 
 void HuxUtils::makeNodeChildrenPerformCallback(Node* node, const std::function<void(Node*)>& callback) {

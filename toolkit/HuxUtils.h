@@ -3,8 +3,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/base/Vector.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
@@ -17,6 +19,7 @@ class ParticleSystem;
 class RenderTexture;
 }  // namespace engine
 
+class KivBase;
 class KivLayerJson;
 class KivSkeletonAnimation;
 class KivSprite;
@@ -103,6 +106,13 @@ public:
     static void adjustNodePostion(engine::Node* node, engine::Node* area, const engine::Rect& ignored);
     // Calls `callback` for each direct child, over a copy of the child list taken first.
     static void makeNodeChildrenPerformCallback(engine::Node* node, const std::function<void(engine::Node*)>& callback);
+
+    // The enabled flags of a framework node and of every framework node below it
+    // (the descent of KivBase::setEnabled: a plain child stops it), held weakly.
+    using EnabledStates = std::vector<std::pair<engine::WeakPtr<engine::Node>, bool>>;
+    static EnabledStates saveEnabledStates(KivBase* base);
+    // Gives each node still there its own saved flag back.
+    static void restoreEnabledStates(const EnabledStates& states);
     // Shows or hides each of `count` named layout nodes (const char*) that exists.
     static void setIsShowLayerJsonNodes(KivLayerJson* layout, bool show, int count, ...);
     // For `seconds`, turns the node every 0.05 s to face the way it moves (`side` is the
