@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "GLTest.h"
-#include "bench/SkeletonReadRatio.h"
+#include "bench/SkeletonBench.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
@@ -138,25 +138,9 @@ BENCHMARK(BM_ReadSkeletonAgainstDocumentParse)->Unit(benchmark::kMicrosecond);
 // One frame of 20 skeleton nodes over shared data: state, pose, deform, the three constraints,
 // world transforms and the draw commands queued into the renderer (the GL draw is not included).
 void BM_Frame20ConstrainedDeformedNodes(benchmark::State& state) {
-    if (!enginetest::headlessContext(1363, 768)) {
-        state.SkipWithError("no headless GL context");
-        return;
-    }
-    engine::Director::reset();
-    engine::Director* director = engine::Director::getInstance();
-    director->setOpenGLView(engine::GLView::createWithRect("bench", engine::Rect(0, 0, 1363, 768)));
-    engine::Renderer* renderer = director->getRenderer();
-    if (!renderer) {
-        state.SkipWithError("no renderer");
-        return;
-    }
-    auto* page = new engine::Texture2D();
-    page->initWithData(nullptr, 0, engine::Texture2D::PixelFormat::RGBA8888, 512, 512, engine::Size(512, 512));
-    page->setPremultipliedAlpha(true);
-    Atlas::setPageTextureHook([page](const std::string&, int& w, int& h) -> engine::Ref* {
-        w = h = 512;
-        return page;
-    });
+    engine::Renderer* renderer = skeletonBenchRenderer(state);
+    if (!renderer) return;
+    engine::Texture2D* page = useBlankSkeletonPage(512);
     Atlas* atlas = Atlas::createFromText(atlasText(), "");
     Atlas::setPageTextureHook(nullptr);
     SkeletonJson reader(atlas);
@@ -177,16 +161,7 @@ void BM_Frame20ConstrainedDeformedNodes(benchmark::State& state) {
         nodes.push_back(node);
     }
     engine::AutoreleasePool::getInstance()->clear();
-    size_t commands = 0;
-    for (auto _ : state) {
-        for (SkeletonAnimation* node : nodes) {
-            node->update(1.0f / 60);
-            node->visit(renderer, engine::Mat4::IDENTITY, 0);
-        }
-        commands = renderer->getQueuedCommandCount();
-        renderer->clean();
-    }
-    state.counters["commands"] = static_cast<double>(commands);
+    runSkeletonNodeFrames(state, renderer, nodes);
     for (SkeletonAnimation* node : nodes) node->release();
     data->release();
     atlas->release();

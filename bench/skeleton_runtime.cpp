@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "GLTest.h"
-#include "bench/SkeletonReadRatio.h"
+#include "bench/SkeletonBench.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
@@ -198,25 +198,9 @@ BENCHMARK(BM_Update20SkeletonsWithTriangles)->Unit(benchmark::kMicrosecond);
 // queued into the renderer, which transforms them). The GL draw itself is not included.
 // Goal: under 1 ms. Counter "commands" is per frame (one per node: one page, one blend mode).
 void BM_Frame20SkeletonNodes(benchmark::State& state) {
-    if (!enginetest::headlessContext(1363, 768)) {
-        state.SkipWithError("no headless GL context");
-        return;
-    }
-    engine::Director::reset();
-    engine::Director* director = engine::Director::getInstance();
-    director->setOpenGLView(engine::GLView::createWithRect("bench", engine::Rect(0, 0, 1363, 768)));
-    engine::Renderer* renderer = director->getRenderer();
-    if (!renderer) {
-        state.SkipWithError("no renderer");
-        return;
-    }
-    auto* page = new engine::Texture2D();
-    page->initWithData(nullptr, 0, engine::Texture2D::PixelFormat::RGBA8888, 1024, 1024, engine::Size(1024, 1024));
-    page->setPremultipliedAlpha(true);
-    Atlas::setPageTextureHook([page](const std::string&, int& w, int& h) -> engine::Ref* {
-        w = h = 1024;
-        return page;
-    });
+    engine::Renderer* renderer = skeletonBenchRenderer(state);
+    if (!renderer) return;
+    engine::Texture2D* page = useBlankSkeletonPage(1024);
     std::vector<SkeletonAnimation*> nodes;
     {
         Loaded loaded;
@@ -237,16 +221,7 @@ void BM_Frame20SkeletonNodes(benchmark::State& state) {
         }
     }
     engine::AutoreleasePool::getInstance()->clear();
-    size_t commands = 0;
-    for (auto _ : state) {
-        for (SkeletonAnimation* node : nodes) {
-            node->update(1.0f / 60);
-            node->visit(renderer, engine::Mat4::IDENTITY, 0);
-        }
-        commands = renderer->getQueuedCommandCount();
-        renderer->clean();
-    }
-    state.counters["commands"] = static_cast<double>(commands);
+    runSkeletonNodeFrames(state, renderer, nodes);
     for (SkeletonAnimation* node : nodes) node->release();
     page->release();
     engine::Director::reset();
