@@ -2,14 +2,42 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/PLoader.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "tests/framework/bridge/BridgeTestSupport.h"
 
 namespace apptest {
+
+// A test scene under `number` whatever the game itself registers there (the
+// real scenes link into every test binary, in an order nobody chooses); the
+// game's entry comes back when this goes. For file-scope objects of a test.
+class TestSceneLoader {
+public:
+    TestSceneLoader(GameNumber number, PLoader::CreateSceneSelector create, PLoader::AsyncLoadSceneSelector preload)
+        : _loader(number, create, preload) {
+        std::map<int, PLoader*>& map = *PLoader::s_loaderMap;  // made by the constructor above
+        auto found = map.find(number);
+        _previous = found != map.end() && found->second != &_loader ? found->second : nullptr;
+        map[number] = &_loader;
+    }
+    ~TestSceneLoader() {
+        std::map<int, PLoader*>& map = *PLoader::s_loaderMap;
+        if (_previous) map[_loader.getGameNumber()] = _previous;
+        else map.erase(_loader.getGameNumber());
+    }
+    TestSceneLoader(const TestSceneLoader&) = delete;
+    TestSceneLoader& operator=(const TestSceneLoader&) = delete;
+    PLoader* loader() { return &_loader; }
+
+private:
+    PLoader _loader;
+    PLoader* _previous = nullptr;
+};
 
 // A bridge test for the app shell: the writable folder comes first in the search
 // paths (fixture files are written there), and each stepped frame moves the fixed

@@ -21,7 +21,7 @@ engine::Node* createFirstRoom(void*) {
     ++s_firstRoomCreated;
     return engine::Node::create();
 }
-PLoader s_firstRoom(GAME_P001, &createFirstRoom, nullptr);
+apptest::TestSceneLoader s_firstRoom(GAME_P001, &createFirstRoom, nullptr);
 
 constexpr int kPlayVideo = 90;
 constexpr const char* kLoadingLayout = R"({"Content": {"Content": {

@@ -78,12 +78,12 @@ using Meal = TestScene<GAME_COMMON_EAT>;
 Node* createNothing(void*) { return nullptr; }
 
 // Rooms 3 and 4 and the hub scenes stand in for the game's; 4 has preload work.
-PLoader s_room(GAME_P003, &Room::createSceneNode, nullptr);
-PLoader s_preloadRoom(GAME_P004, &PreloadRoom::createSceneNode, &PreloadRoom::asyncLoadSceneResource);
-PLoader s_welcome(GAME_P013, &Welcome::createSceneNode, nullptr);
-PLoader s_mainMap(GAME_P014, &MainMap::createSceneNode, nullptr);
-PLoader s_meal(GAME_COMMON_EAT, &Meal::createSceneNode, nullptr);
-PLoader s_broken(GAME_P005, &createNothing, nullptr);
+apptest::TestSceneLoader s_room(GAME_P003, &Room::createSceneNode, nullptr);
+apptest::TestSceneLoader s_preloadRoom(GAME_P004, &PreloadRoom::createSceneNode, &PreloadRoom::asyncLoadSceneResource);
+apptest::TestSceneLoader s_welcome(GAME_P013, &Welcome::createSceneNode, nullptr);
+apptest::TestSceneLoader s_mainMap(GAME_P014, &MainMap::createSceneNode, nullptr);
+apptest::TestSceneLoader s_meal(GAME_COMMON_EAT, &Meal::createSceneNode, nullptr);
+apptest::TestSceneLoader s_broken(GAME_P005, &createNothing, nullptr);
 
 constexpr const char* kLayout = R"({"Content": {"Content": {
     "Animation": {"Duration": 60, "Speed": 1, "Timelines": [{"ActionTag": 5, "Property": "Position", "Frames": [

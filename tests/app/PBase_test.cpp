@@ -79,8 +79,8 @@ using Welcome = TestScene<GAME_P013>;
 using MainMap = TestScene<GAME_P014>;
 
 // 13 and 14 are registered by the loading tests; these are built directly.
-PLoader s_room(GAME_P006, &Room::createSceneNode, nullptr);
-PLoader s_chain(GAME_P011_004, &Chain::createSceneNode, nullptr);
+apptest::TestSceneLoader s_room(GAME_P006, &Room::createSceneNode, nullptr);
+apptest::TestSceneLoader s_chain(GAME_P011_004, &Chain::createSceneNode, nullptr);
 
 constexpr const char* kLayout = R"({"Content": {"Content": {
     "ObjectData": {"Name": "root", "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}, "Children": [

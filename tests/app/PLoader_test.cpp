@@ -4,6 +4,7 @@
 
 #include "app/GameNumber.h"
 #include "app/PLoader.h"
+#include "tests/app/AppTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/2d/Node.h"
@@ -77,6 +78,21 @@ TEST(PLoaderTest, ASecondRegistrationOfANumberIsIgnored) {
     EXPECT_EQ(PLoader::getLoader(GameNumber(203)), &late);
     ASSERT_NE(PLoader::s_loaderMap, nullptr);
     EXPECT_EQ(PLoader::s_loaderMap->count(203), 1u);
+}
+
+// Tests put their own scene over a number the game registers, and give it back.
+TEST(PLoaderTest, ATestSceneTakesANumberOverForItsLifeOnly) {
+    {
+        apptest::TestSceneLoader over(kFirstTestGame, &TestScene<6>::createSceneNode, nullptr);
+        EXPECT_EQ(PLoader::getLoader(kFirstTestGame), over.loader());
+        EXPECT_EQ(PLoader::getLoader(kFirstTestGame)->getCreateSceneSelector(), &TestScene<6>::createSceneNode);
+    }
+    EXPECT_EQ(PLoader::getLoader(kFirstTestGame), &s_firstLoader);
+    {
+        apptest::TestSceneLoader fresh(GameNumber(204), &TestScene<7>::createSceneNode, nullptr);
+        EXPECT_EQ(PLoader::getLoader(GameNumber(204)), fresh.loader());
+    }
+    EXPECT_EQ(PLoader::s_loaderMap->count(204), 0u);
 }
 
 TEST(PLoaderTest, UnregisteredNumbersAreRefusedWithALogLine) {

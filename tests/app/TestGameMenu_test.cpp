@@ -24,7 +24,7 @@ engine::Node* createMenuRoom(void*) {
     return engine::Node::create();
 }
 // Number 7 stands in for a registered room; 9 stays unregistered.
-PLoader s_menuRoom(GAME_P007, &createMenuRoom, nullptr);
+apptest::TestSceneLoader s_menuRoom(GAME_P007, &createMenuRoom, nullptr);
 
 constexpr const char* kLoadingLayout = R"({"Content": {"Content": {
     "ObjectData": {"Name": "root", "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}}}}})";
