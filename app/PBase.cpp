@@ -443,11 +443,6 @@ void PBase::cameraButtonClicked(Node*, KivTouchEvent*) {
     if (HuxUtils::canClick("click_camera", 1000)) showSnapshot();
 }
 
-void PBase::enableItemClicked(Node*, KivTouchEvent*) {}
-// The unlock effect and the item click wait for the star-price items code.
-void PBase::itemUnlocked(Node*) {}
-void PBase::itemClicked(Node*, KivTouchEvent*) {}
-
 Vec2 PBase::getButtonPosition(bool left, int index) {
     const float y = visibleOrigin.y + visibleSize.height - 65;
     if (left) return Vec2(visibleOrigin.x + 65, y);

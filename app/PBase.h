@@ -23,6 +23,7 @@ class StarProgressBar;
 
 // Always false (nothing sets it): hides the award-page button when set.
 extern bool g_isSpeAndroid;
+class TovModalDialog;
 class TovPopupMenu;
 class TovSnapshotLayer;
 
@@ -76,6 +77,30 @@ public:
     virtual void onSnapshotClick(engine::Node* node, KivTouchEvent* event);
     virtual void on5StarsRateClosed();
     virtual void messageAlterButtonDone(int tag, const char* answer);
+    // ---- star dialog and star-price items ----
+    static constexpr const char* STAR_DIALOG_LAYOUT = "game/json/stars.json";
+    static constexpr const char* NO_STAR_LAYOUT = "game/json/nostar.json";
+    static constexpr const char* USE_STAR_LAYOUT = "game/json/usestar.json";
+    static constexpr int STAR_DIALOG_Z = 9011;
+    static constexpr const char* UPDATE_ITEMS_KEY = "updateItems";
+    static constexpr float UPDATE_ITEMS_INTERVAL = 0.5f;
+    // Item states kept in an item's user tag.
+    static constexpr int ITEM_STATE_FREE = 0;
+    static constexpr int ITEM_STATE_STARS = 3;
+
+    // Ends the mini-game: counts the finish, and after `delay` shows the stars
+    // (clamped to 1..3), stores the award and goes back to the main map. Without
+    // the dialog layout the award and the change still happen.
+    void showStarDialog(int stars, float delay);
+    // Registers an item and its price badge (whose first Label child shows the price).
+    void refreshItemState(KivBase* item, KivSprite* badge, bool takeClick);
+    // Frees the registered items found owned; dt > -0.1 plays the unlock effect.
+    void updateItems(float dt);
+    // "p%03i_<node name>": the key under which the item is recorded as owned.
+    std::string itemKeyOf(engine::Node* item);
+    // The badge's price; a badge without a price label gives the catalogue's
+    // price of the item key, and 0 when there is none.
+    int itemPriceOf(engine::Node* item, KivSprite* badge);
     virtual void enableItemClicked(engine::Node* node, KivTouchEvent* event);
     virtual void itemUnlocked(engine::Node* node);
     virtual void itemClicked(engine::Node* node, KivTouchEvent* event);
@@ -211,6 +236,8 @@ public:
     KivButton* forParentsButton = nullptr;
     KivButton* nextButton = nullptr;
     KivButton* backButton = nullptr;
+    // Registered items and their badges, first badge kept; an entry whose item or
+    // badge is gone is dropped at the next look.
     std::map<engine::Node*, KivSprite*> itemBadges;
     engine::Node* lastClickedItem = nullptr;
     engine::EventListenerCustom* rateListener = nullptr;
@@ -233,4 +260,17 @@ private:
     void restoreDragItem(engine::Node* itemNode, engine::Node* copy);
 
     engine::Node* backKey = nullptr;
+
+    // Weak handles of the registered items and badges, by item node.
+    struct ItemHandles {
+        engine::WeakPtr<engine::Node> item;
+        engine::WeakPtr<KivSprite> badge;
+    };
+    std::map<engine::Node*, ItemHandles> itemHandles;
+    // The registered badge of a live item (null when not registered or gone);
+    // entries of items or badges that are gone are dropped.
+    KivSprite* liveBadgeOf(engine::Node* item);
+    void dropItem(engine::Node* item);
+    // The star sequence after the dialog's delay; `dialog` may be null.
+    void runStarSequence(int stars, TovModalDialog* dialog, KivLayerJson* layout);
 };
