@@ -1,6 +1,6 @@
 #include "app/Splash.h"
 
-#include "app/TestGameMenu.h"
+#include "app/P013.h"
 #include "engine/2d/Scene.h"
 #include "engine/core/Director.h"
 #include "framework/bridge/KivUtils.h"
@@ -35,10 +35,7 @@ void Splash::onEnterTransitionDidFinish() {
 void Splash::onCreateNextScene(float) {
     if (nextScene) return;
     engine::Scene* scene = engine::Scene::create();
-    // The welcome scene P013 belongs here (constructed, autoreleased, init with
-    // null user data, added to `scene`); until it exists the developer scene
-    // menu is shown instead.
-    TestGameMenu::showOn(scene);
+    if (engine::Node* welcome = P013::createSceneNode(nullptr)) scene->addChild(welcome);
     nextScene = scene;
     nextScene->retain();
 

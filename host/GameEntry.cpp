@@ -13,7 +13,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "host/DemoScene.h"
-#include "host/StandInScene.h"
 
 namespace host {
 
@@ -66,8 +65,14 @@ std::string gameSceneName() {
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     if (!running) return std::string();
     if (Loading::s_isLoading) return "loading";
-    if (auto* scene = findBelow<PBase>(running, 0))
+    if (auto* scene = findBelow<PBase>(running, 0)) {
+        // A scene base shown inside another (the welcome scene's embedded main map) names it once visible.
+        for (engine::Node* child : scene->getChildren()) {
+            auto* inner = dynamic_cast<PBase*>(child);
+            if (inner && inner->isVisible()) scene = inner;
+        }
         return Common::getGameName(static_cast<GameNumber>(scene->getGameNumber()));
+    }
     if (findBelow<Splash>(running, 0)) return "splash";
     if (findBelow<CGMovie>(running, 0)) return "movie";
     if (findBelow<TestGameMenu>(running, 2)) return "menu";
@@ -75,7 +80,6 @@ std::string gameSceneName() {
 }
 
 std::unique_ptr<engine::Application> createApplication() {
-    StandInScene::registerMissing();
     setSceneNameProvider(gameSceneName);
     if (options().sceneNumber != 0) scheduleStartScene(options().sceneNumber);
     return GameApp::createApplication();

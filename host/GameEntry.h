@@ -21,15 +21,15 @@ const LaunchOptions& launchOptions();
 void setLaunchOptions(const LaunchOptions& options);
 
 // The one place the host meets the game: the game's application delegate,
-// with a stand-in for every scene not in this build, the game's scene names
-// for scripts, and the --scene number reached through the loading screen
-// once the splash has handed over.
+// the game's scene names for scripts, and the --scene number reached through
+// the loading screen once the splash has handed over.
 std::unique_ptr<engine::Application> createApplication();
 // The engine demo's scene (host::DemoApplication shows it; kept as an engine test scene).
 engine::Scene* createFirstScene();
 // The game's name for the running scene: "loading" during a scene change, the
-// scene base's game name ("P014"), "splash", "movie", "menu" (the developer
-// menu), else the engine name of the running scene.
+// scene base's game name ("P013Welcome"; "P014" once the welcome scene's
+// embedded main map shows), "splash", "movie", "menu" (the developer menu),
+// else the engine name of the running scene.
 std::string gameSceneName();
 
 // The running scene's name for scripts ("expect-scene"): by default the engine

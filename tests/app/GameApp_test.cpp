@@ -6,7 +6,7 @@
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "app/Splash.h"
-#include "app/TestGameMenu.h"
+#include "app/P013.h"
 #include "config/CommonTemplate.h"
 #include "config/ConfigDataTemplate.h"
 #include "config/ConfigLanguageSetting.h"
@@ -264,14 +264,9 @@ protected:
         engine::Scene* s = Director::getInstance()->getRunningScene();
         return s && s->getChildrenCount() == 1 && dynamic_cast<Splash*>(s->getChildren().at(0));
     }
-    static bool showsMenu() {
+    static bool showsWelcome() {
         engine::Scene* s = Director::getInstance()->getRunningScene();
-        if (!s || s->getChildrenCount() != 1) return false;
-        auto* dialog = dynamic_cast<TovModalDialog*>(s->getChildren().at(0));
-        if (!dialog) return false;
-        for (engine::Node* child : dialog->getChildren())
-            if (dynamic_cast<TestGameMenu*>(child)) return true;
-        return false;
+        return s && s->getChildrenCount() == 1 && dynamic_cast<P013*>(s->getChildren().at(0));
     }
 };
 
@@ -284,7 +279,7 @@ TEST_F(SplashTest, NextSceneNoEarlierThan3000ms) {
     EXPECT_TRUE(showsSplash());
     EXPECT_EQ(java.countOf(Splash::SPLASH_DONE_ACTION), 0u);
     frames(10);
-    EXPECT_TRUE(showsMenu());
+    EXPECT_TRUE(showsWelcome());
     ASSERT_EQ(java.countOf(Splash::SPLASH_DONE_ACTION), 1u);
     EXPECT_EQ(java.callsWithCode(Splash::SPLASH_DONE_ACTION)[0].text, "");
 }
@@ -295,7 +290,7 @@ TEST_F(SplashTest, SlowFirstFramesHandOverAtOnce) {
     stepFrames(2);  // the splash enters, then builds the next scene and asks for it at once
     EXPECT_EQ(java.countOf(Splash::SPLASH_DONE_ACTION), 1u);
     stepFrames(1);
-    EXPECT_TRUE(showsMenu());
+    EXPECT_TRUE(showsWelcome());
 }
 
 }  // namespace

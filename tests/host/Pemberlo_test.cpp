@@ -70,13 +70,12 @@ TEST_F(PemberloTest, AFailingExpectationFailsTheRun) {
 }
 
 // The game's launch: the splash for its 3 s (on the stepped clock), then the
-// developer menu, whose entries open scenes through the loading screen.
-TEST_F(PemberloTest, TheGameLaunchesThroughTheSplashToTheMenuAndItsScenes) {
+// welcome scene; the intro skipped, its embedded main map takes over.
+TEST_F(PemberloTest, TheGameLaunchesThroughTheSplashAndTheWelcomeSceneToTheMainMap) {
     std::string out;
     const std::string s = script(
-        "expect-scene splash\nwait 2.5\nexpect-scene splash\nwait-scene menu 1\n"
-        "wait-node P006Fizzamo 2\ntap-node P006Fizzamo\nwait 0.2\nexpect-scene loading\nwait-scene P006Fizzamo 5\n"
-        "key back\nwait-scene P014 5\n");
+        "expect-scene splash\nwait 2.5\nexpect-scene splash\nwait-scene P013Welcome 1\nwait 3.5\n"
+        "tap-node play\nwait 3.5\ntap-node skip\nwait-scene P014 5\n");
     EXPECT_EQ(run("--script '" + s + "'", out), 0) << out;
 }
 
@@ -85,15 +84,16 @@ TEST_F(PemberloTest, TheHeadlessTourPlaysToItsEnd) {
     std::string out;
     const std::string tour = std::string(PEMBERLO_SOURCE_DIR) + "/host/tour.txt";
     ASSERT_EQ(run("--script '" + tour + "' --screenshots '" + dir + "shots'", out), 0) << out;
-    EXPECT_TRUE(fs::exists(dir + "shots/05_photo.png")) << out;
+    EXPECT_TRUE(fs::exists(dir + "shots/04_main_map.png")) << out;
 }
 
 TEST_F(PemberloTest, SceneOptionGoesToTheSceneOnceTheSplashHasHandedOver) {
     std::string out;
-    const std::string s = script("wait-scene menu 4\nwait-scene loading 1\nwait-scene P011Pancake4 5\n");
-    EXPECT_EQ(run("--scene 20 --script '" + s + "'", out), 0) << out;
-    EXPECT_EQ(run("--scene 27 --script '" + script("wait-scene menu 4\nwait 1\nexpect-scene menu\n") + "'", out,
-                  "ENGINE_LOG_QUIET=0"),
+    const std::string s = script("wait-scene P013Welcome 4\nwait-scene loading 1\nwait-scene P014 5\n");
+    EXPECT_EQ(run("--scene 14 --script '" + s + "'", out), 0) << out;
+    EXPECT_EQ(run("--scene 27 --script '" + script("wait-scene P013Welcome 4\nwait 1\nexpect-scene P013Welcome\n") +
+                      "'",
+                  out, "ENGINE_LOG_QUIET=0"),
               0)
         << out;
     EXPECT_NE(out.find("--scene 27: no such scene"), std::string::npos) << out;
