@@ -51,11 +51,11 @@ Node* createRoom(void*) {
     ++s_roomsBuilt[N];
     return Node::create();
 }
-PLoader s_room1(GAME_P001, &createRoom<1>, nullptr);
-PLoader s_room3(GAME_P003, &createRoom<3>, nullptr);
-PLoader s_room9(GAME_P009, &createRoom<9>, nullptr);
-PLoader s_room2(GAME_P002_SELECT, &createRoom<2>, nullptr);
-PLoader s_room6(GAME_P006, &createRoom<6>, nullptr);
+apptest::TestSceneLoader s_room1(GAME_P001, &createRoom<1>, nullptr);
+apptest::TestSceneLoader s_room3(GAME_P003, &createRoom<3>, nullptr);
+apptest::TestSceneLoader s_room9(GAME_P009, &createRoom<9>, nullptr);
+apptest::TestSceneLoader s_room2(GAME_P002_SELECT, &createRoom<2>, nullptr);
+apptest::TestSceneLoader s_room6(GAME_P006, &createRoom<6>, nullptr);
 
 constexpr const char* kEmptyLayout = R"({"Content": {"Content": {
     "ObjectData": {"Name": "root", "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}}}}})";
