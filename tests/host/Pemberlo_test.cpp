@@ -21,12 +21,15 @@ protected:
     void SetUp() override {
         dir = enginetest::makeTempDir("pemberlo-run-");
         ASSERT_TRUE(fs::exists(kPemberlo)) << kPemberlo << " is not built";
+        // The game needs its asset pack; every build of the tests makes its own.
+        pack = enginetest::generatedPackDir();
+        if (pack.empty()) GTEST_SKIP() << "assetgen is not built";
     }
     void TearDown() override { enginetest::removeTree(dir); }
 
     int run(const std::string& args, std::string& output, const std::string& env = "ENGINE_LOG_QUIET=1") {
-        std::string cmd = env + " '" + kPemberlo + "' --headless --size 320x180 --writable '" + dir +
-                          "writable' " + args + " 2>&1";
+        std::string cmd = env + " '" + kPemberlo + "' --headless --size 320x180 --assets '" + pack +
+                          "' --writable '" + dir + "writable' " + args + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return -1;
         char buf[4096];
@@ -42,6 +45,7 @@ protected:
         return path;
     }
     std::string dir;
+    std::string pack;
 };
 
 TEST_F(PemberloTest, AScriptRunsAndWritesItsScreenshots) {
@@ -75,7 +79,7 @@ TEST_F(PemberloTest, TheGameLaunchesThroughTheSplashAndTheWelcomeSceneToTheMainM
     std::string out;
     const std::string s = script(
         "expect-scene splash\nwait 2.5\nexpect-scene splash\nwait-scene P013Welcome 1\nwait 3.5\n"
-        "tap-node play\nwait 3.5\ntap-node skip\nwait-scene P014 5\n");
+        "tap-node play\nwait 3.5\ntap-node skip\nwait-scene P014 20\n");
     EXPECT_EQ(run("--script '" + s + "'", out), 0) << out;
 }
 
@@ -89,7 +93,7 @@ TEST_F(PemberloTest, TheHeadlessTourPlaysToItsEnd) {
 
 TEST_F(PemberloTest, SceneOptionGoesToTheSceneOnceTheSplashHasHandedOver) {
     std::string out;
-    const std::string s = script("wait-scene P013Welcome 4\nwait-scene loading 1\nwait-scene P014 5\n");
+    const std::string s = script("wait-scene P013Welcome 4\nwait-scene loading 1\nwait-scene P014 20\n");
     EXPECT_EQ(run("--scene 14 --script '" + s + "'", out), 0) << out;
     EXPECT_EQ(run("--scene 27 --script '" + script("wait-scene P013Welcome 4\nwait 1\nexpect-scene P013Welcome\n") +
                       "'",

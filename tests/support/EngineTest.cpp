@@ -59,7 +59,7 @@ void removeTree(const std::string& path) {
     if (!path.empty()) std::filesystem::remove_all(path, ec);
 }
 
-std::string EngineTest::generatedPack(const std::string& recipes, bool first) {
+std::string generatedPackDir(const std::string& recipes) {
     namespace fs = std::filesystem;
     const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
     const std::string recipeDir = std::string(PEMBERLO_SOURCE_DIR) + "/" + recipes;
@@ -93,6 +93,12 @@ std::string EngineTest::generatedPack(const std::string& recipes, bool first) {
         ADD_FAILURE() << command << " failed";
         return std::string();
     }
+    return pack;
+}
+
+std::string EngineTest::generatedPack(const std::string& recipes, bool first) {
+    const std::string pack = generatedPackDir(recipes);
+    if (pack.empty()) return pack;
     FileUtils::getInstance()->addSearchPath(pack, first);
     FileUtils::getInstance()->purgeCachedEntries();
     return pack;

@@ -13,6 +13,12 @@ class GLView;
 
 namespace enginetest {
 
+// The folder of the asset pack assetgen makes from the recipe folder `recipes`
+// (under the source tree), shared by the tests of a build and made again when
+// a recipe or the generator is newer; "" (and a failure) when the run fails, ""
+// alone when assetgen is not built.
+std::string generatedPackDir(const std::string& recipes = "assets/recipes");
+
 // The fixed wall-clock time tests start at: 2026-03-14 09:26:53 UTC.
 constexpr int64_t kFixedClockMs = 1773480413000LL;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -28,10 +34,8 @@ protected:
     engine::Scene* scene() const { return _scene; }
     const std::string& writablePath() const { return _writable; }
 
-    // The asset pack assetgen makes from the recipe folder `recipes` (under the
-    // source tree), added to the search paths (first, or last so a test's own
-    // files win). Shared by the tests of a build; "" (and a failure) when the
-    // run fails, "" alone when assetgen is not built.
+    // generatedPackDir(recipes), added to the search paths (first, or last so a
+    // test's own files win).
     std::string generatedPack(const std::string& recipes = "assets/recipes", bool first = true);
 
     // Steps whole 1/60 s frames covering `seconds` (rounded to the nearest frame).
