@@ -463,7 +463,8 @@ TEST_F(PBaseItemsTest, ItemsOwnedBeforeOrOutsideTheSceneBecomeFree) {
 
     // Owned through a gift: unlocked with its effect within 0.5 s, not clicked.
     DataManager::setItemGetted("p008_gift");
-    EXPECT_TRUE(stepUntil([&] { return gift->getUserTag() == PBase::ITEM_STATE_FREE; }, 0.55f));
+    auto* giftNode = gift;  // a lambda may not capture a structured binding
+    EXPECT_TRUE(stepUntil([giftNode] { return giftNode->getUserTag() == PBase::ITEM_STATE_FREE; }, 0.55f));
     EXPECT_TRUE(hasParticle(gift));
     stepFor(0.4f);
     EXPECT_FALSE(giftBadge->isVisible());
