@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/base/AsyncLockstep.h"
 #include "engine/base/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -23,6 +24,8 @@ void EngineInput::stepWallClock() {
     _clockStartMs = engine::Clock::nowMs();
     _clockFrames = 0;
     engine::Clock::setFixed(_clockStartMs);
+    // Background loads finish on a fixed frame too.
+    engine::AsyncLockstep::setEnabled(true);
 }
 
 void EngineInput::runOneFrame() {
@@ -35,6 +38,8 @@ void EngineInput::runOneFrame() {
 }
 
 void EngineInput::timedFrame() {
+    // Outside the frame's time: waiting for the workers is not the frame being slow.
+    if (_steppedClock) engine::AsyncLockstep::waitIdle();
     double start = engine::Clock::monotonicSeconds();
     _frameStart.store(start);
     runOneFrame();

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioCache.h"
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/base/AsyncLockstep.h"
 #include "engine/audio/Mp3Decoder.h"
 #include "engine/platform/FileUtils.h"
 
@@ -10,6 +11,7 @@ AudioCache::~AudioCache() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _stopping = true;
+        for (size_t i = 0; i < _jobs.size(); ++i) AsyncLockstep::finished();
         _jobs.clear();
     }
     _jobReady.notify_all();
@@ -57,6 +59,7 @@ void AudioCache::preload(const std::string& fullPath, std::function<void(bool)> 
         std::lock_guard<std::mutex> lock(_mutex);
         if (_stopping) return;
         _jobs.push_back(Job{fullPath, std::move(done)});
+        AsyncLockstep::queued();
         if (!_worker.joinable()) _worker = std::thread(&AudioCache::workerLoop, this);
     }
     _jobReady.notify_one();
@@ -74,6 +77,7 @@ void AudioCache::workerLoop() {
         }
         bool ok = get(job.fullPath) != nullptr;
         if (job.done) job.done(ok);
+        AsyncLockstep::finished();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/base/AsyncLockstep.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -51,6 +52,7 @@ TextureCache::~TextureCache() {
     for (Request* r : _toDecode) {
         safeRelease(r->image);
         delete r;
+        AsyncLockstep::finished();
     }
     for (Request* r : _done) {
         safeRelease(r->image);
@@ -156,6 +158,7 @@ void TextureCache::addImageAsync(const std::string& path, SuccessCallback succes
         return;
     }
     _toDecode.push_back(r);
+    AsyncLockstep::queued();
     startWorker();
     _cv.notify_one();
 }
@@ -190,9 +193,12 @@ void TextureCache::workerLoop() {
             image->release();
             image = nullptr;
         }
-        std::lock_guard<std::mutex> lock(_asyncMutex);
-        r->image = image;
-        _done.push_back(r);
+        {
+            std::lock_guard<std::mutex> lock(_asyncMutex);
+            r->image = image;
+            _done.push_back(r);
+        }
+        AsyncLockstep::finished();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/AsyncLockstep.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
@@ -151,6 +152,8 @@ void KivLayerJsonPreload::addSkeletonDataAsync(const char* jsonPath, const char*
 }
 
 void KivLayerJsonPreload::asyncPreload(PreloadInfo* request) {
+    request->sequence = ++nextSequence;
+    engine::AsyncLockstep::queued();
     {
         std::lock_guard<std::mutex> lock(requestMutex);
         requestQueue.push_back(request);
@@ -195,8 +198,13 @@ void KivLayerJsonPreload::pushResult(PreloadJsonResourceInfo* info) {
 PreloadJsonResourceInfo* KivLayerJsonPreload::takeResult() {
     std::lock_guard<std::mutex> lock(resultMutex);
     if (resultQueue.empty()) return nullptr;
-    PreloadJsonResourceInfo* info = resultQueue.front();
-    resultQueue.pop_front();
+    // The two workers finish in any order; the earliest request goes first.
+    auto earliest = std::min_element(resultQueue.begin(), resultQueue.end(),
+                                     [](const PreloadJsonResourceInfo* a, const PreloadJsonResourceInfo* b) {
+                                         return a->order < b->order;
+                                     });
+    PreloadJsonResourceInfo* info = *earliest;
+    resultQueue.erase(earliest);
     return info;
 }
 
@@ -207,10 +215,12 @@ void KivLayerJsonPreload::parseJsonThreadRun() {
         if (result) {
             loadSkeletons(result);
             result->skeletonsLoaded = true;
+            result->order = request->sequence;
             delete request;
         } else {
             result = new PreloadJsonResourceInfo();
             result->preloadInfo = request;
+            result->order = request->sequence;
             // A file that cannot be read or scanned still gives its (partial) result, so the
             // request completes and the worker goes on.
             try {
@@ -223,6 +233,7 @@ void KivLayerJsonPreload::parseJsonThreadRun() {
             }
         }
         pushResult(result);
+        engine::AsyncLockstep::finished();
     }
 }
 

@@ -41,12 +41,16 @@ struct PreloadInfo {
     // Keys (KivLayerJson::readChainKey) of the layouts that led to this one, itself last once
     // a worker has read it; a nested layout already in it is not queued again.
     std::vector<std::string> chain;
+    // Numbers the requests in the order they were queued (main thread).
+    uint64_t sequence = 0;
 };
 
 // What one request needs. Filled by the worker that holds the request; taken over by the
 // main thread from the result queue; freed after the callback.
 struct PreloadJsonResourceInfo {
     PreloadInfo* preloadInfo = nullptr;
+    // The sequence of the request that produced this result; results are taken lowest first.
+    uint64_t order = 0;
     std::set<std::string> textureFiles;                // pictures to load, each existing
     std::map<std::string, std::string> skeletonFiles;  // skeleton JSON path -> atlas path
     std::set<std::string> layoutFiles;                 // nested layouts, preloaded as requests of their own
@@ -154,6 +158,7 @@ private:
     std::vector<std::thread> threads;
 
     // Main thread only.
+    uint64_t nextSequence = 0;
     unsigned int taskCount = 0;
     bool loadingTextures = false;
     int loadedTextureCount = 0;

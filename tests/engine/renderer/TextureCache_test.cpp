@@ -9,6 +9,7 @@
 
 #include "GLTest.h"
 #include "QuadHelper.h"
+#include "engine/base/AsyncLockstep.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -173,6 +174,21 @@ TEST_F(TextureCacheTest, AsyncLoadsCallBackExactlyOnceOnTheMainThread) {
     EXPECT_EQ(hit.texture, ok.texture);
     for (int i = 0; i < 5; ++i) Director::getInstance()->stepFrame(enginetest::kFrame, false);
     EXPECT_EQ(hit.successes + ok.successes + dupA.successes + dupB.successes, 4) << "never twice";
+}
+
+TEST_F(TextureCacheTest, InLockstepEveryLoadArrivesOnTheNextFrame) {
+    AsyncLockstep::setEnabled(true);
+    Record records[3];
+    request("pics/red.png", records[0]);
+    request("pics/half.png", records[1]);
+    request("pics/broken.png", records[2]);
+    AsyncLockstep::waitIdle();
+    EXPECT_EQ(AsyncLockstep::outstanding(), 0);
+    Director::getInstance()->stepFrame(enginetest::kFrame, false);
+    AsyncLockstep::setEnabled(false);
+    EXPECT_EQ(records[0].successes, 1);
+    EXPECT_EQ(records[1].successes, 1);
+    EXPECT_EQ(records[2].failures, 1);
 }
 
 TEST_F(TextureCacheTest, AsyncLoadKeepsThePremultiplySwitchOfTheRequest) {
