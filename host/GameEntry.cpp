@@ -79,6 +79,15 @@ std::string gameSceneName() {
     return running->getName();
 }
 
+std::vector<std::string> registeredScenes() {
+    std::vector<std::string> lines;
+    if (!PLoader::s_loaderMap) return lines;
+    for (const auto& entry : *PLoader::s_loaderMap) {
+        lines.push_back(std::to_string(entry.first) + " " + Common::getGameName(static_cast<GameNumber>(entry.first)));
+    }
+    return lines;
+}
+
 std::unique_ptr<engine::Application> createApplication() {
     setSceneNameProvider(gameSceneName);
     if (options().sceneNumber != 0) scheduleStartScene(options().sceneNumber);

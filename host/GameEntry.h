@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Application;
@@ -31,6 +32,8 @@ engine::Scene* createFirstScene();
 // embedded main map shows), "splash", "movie", "menu" (the developer menu),
 // else the engine name of the running scene.
 std::string gameSceneName();
+// "NUMBER NAME" of every scene in the game's registry, by number.
+std::vector<std::string> registeredScenes();
 
 // The running scene's name for scripts ("expect-scene"): by default the engine
 // name of the running scene; the game may name its scenes its own way.

@@ -41,7 +41,8 @@ HostOptions::HostOptions()
       width(1363),
       height(768),
       sizeGiven(false),
-      help(false) {}
+      help(false),
+      listScenes(false) {}
 
 const char* HostOptions::usage() {
     return "usage: pemberlo [--headless] [--assets DIR] [--writable DIR] [--script FILE]\n"
@@ -58,6 +59,7 @@ const char* HostOptions::usage() {
            "  --screenshots DIR  where screenshot steps write (default ./screenshots)\n"
            "  --frames N       stops after N frames (headless default without a script: 600)\n"
            "  --scene N        the game scene to start in (GAME_NUMBER)\n"
+           "  --list-scenes    print the registered scenes (\"NUMBER NAME\" lines) and stop\n"
            "  --frame-limit S  monkey: a frame slower than S seconds fails the run (default 1)\n"
            "  --hang-limit S   a frame running longer than S seconds ends the process (default 20)\n"
            "  --size WxH       frame size in pixels, taken as it is (default 1363x768; a window\n"
@@ -90,6 +92,8 @@ bool HostOptions::parse(int argc, const char* const* argv, HostOptions& out, std
             out.headless = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--list-scenes") {
+            out.listScenes = true;
         } else if (arg == "--assets") {
             if (!value(out.assetsDir)) return false;
         } else if (arg == "--writable") {

@@ -21,6 +21,7 @@ struct HostOptions {
     int width, height;         // frame size in pixels
     bool sizeGiven;            // --size: the window takes exactly that size (else it may shrink to fit)
     bool help;
+    bool listScenes;           // --list-scenes: print the registered scenes and stop
 
     // False with the reason in `error`.
     static bool parse(int argc, const char* const* argv, HostOptions& out, std::string& error);

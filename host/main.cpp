@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/GameEntry.h"
 #include "host/Host.h"
 #include "host/HostOptions.h"
 
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::printf("%s", host::HostOptions::usage());
+        return 0;
+    }
+    if (options.listScenes) {
+        for (const std::string& line : host::registeredScenes()) std::printf("%s\n", line.c_str());
         return 0;
     }
     host::Host host(options);

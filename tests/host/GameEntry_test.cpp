@@ -1,7 +1,10 @@
 // The game's scene names for scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/Loading.h"
 #include "app/PBase.h"
@@ -77,6 +80,15 @@ TEST_F(GameEntryTest, ScriptsSeeTheGamesNamesForTheRunningScene) {
     Loading::s_isLoading = true;
     EXPECT_EQ(host::gameSceneName(), "loading");
     Loading::s_isLoading = false;
+}
+
+TEST(GameEntry, ListsTheRegisteredScenesByNumberWithTheirNames) {
+    const std::vector<std::string> lines = host::registeredScenes();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "13 P013Welcome"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "14 P014"), lines.end());
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        return std::stoi(a) < std::stoi(b);
+    }));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST(HostOptions, ReadsEveryFlag) {
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--assets",      "A", "--writable", "W",      "--monkey", "3000", "--seed",
                        "42",         "--screenshots", "S", "--frames",   "90",     "--scene",  "14",   "--frame-limit",
-                       "0.5",        "--hang-limit",  "5", "--size",     "640x360"},
+                       "0.5",        "--hang-limit",  "5", "--size",     "640x360", "--list-scenes"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -39,12 +39,14 @@ TEST(HostOptions, ReadsEveryFlag) {
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 360);
     EXPECT_TRUE(o.sizeGiven) << "a size given is taken as it is";
+    EXPECT_TRUE(o.listScenes);
 
     ASSERT_TRUE(parse({}, o, error));
     EXPECT_FALSE(o.sizeGiven) << "the default size may shrink to fit the display";
     EXPECT_FALSE(o.headless);
     EXPECT_EQ(o.seed, 1u);
     EXPECT_FALSE(o.seedGiven);
+    EXPECT_FALSE(o.listScenes);
     EXPECT_EQ(o.width, 1363);
     EXPECT_EQ(o.height, 768);
 }

@@ -26,7 +26,7 @@ public:
 
 class SceneFixtureTest : public scenetest::SceneTest {};
 
-TEST_F(SceneFixtureTest, ARoomFromTheMapToItsStarsAndBack) {
+TEST_F(SceneFixtureTest, PlaythroughOfARoomFromTheMapToItsStarsAndBack) {
     apptest::TestSceneLoader room(GAME_P007, &QuickRoom::create, &QuickRoom::preload);
     ASSERT_TRUE(reachMainMap()) << driver().lastError();
     screenshot("map");
