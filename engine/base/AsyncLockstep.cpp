@@ -10,10 +10,17 @@
 namespace engine {
 
 namespace {
+// Never destroyed: detached workers may still report a job while the process exits.
+struct State {
+    std::mutex mutex;
+    std::condition_variable idle;
+    int outstanding = 0;  // guarded by mutex
+};
+State& state() {
+    static State* s = new State();
+    return *s;
+}
 std::atomic<bool> g_enabled{false};
-std::mutex g_mutex;
-std::condition_variable g_idle;
-int g_outstanding = 0;  // guarded by g_mutex
 }  // namespace
 
 void AsyncLockstep::setEnabled(bool enabled) { g_enabled.store(enabled); }
@@ -21,32 +28,38 @@ void AsyncLockstep::setEnabled(bool enabled) { g_enabled.store(enabled); }
 bool AsyncLockstep::isEnabled() { return g_enabled.load(); }
 
 void AsyncLockstep::queued() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    ++g_outstanding;
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.outstanding;
 }
 
 void AsyncLockstep::finished() {
+    State& s = state();
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (g_outstanding > 0) --g_outstanding;
-        if (g_outstanding > 0) return;
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.outstanding > 0) --s.outstanding;
+        if (s.outstanding > 0) return;
     }
-    g_idle.notify_all();
+    s.idle.notify_all();
 }
 
 int AsyncLockstep::outstanding() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return g_outstanding;
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.outstanding;
 }
 
 void AsyncLockstep::waitIdle(double limitSeconds) {
     if (!isEnabled()) return;
-    std::unique_lock<std::mutex> lock(g_mutex);
+    State& s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
     const auto limit = std::chrono::duration<double>(limitSeconds);
-    if (!g_idle.wait_for(lock, limit, [] { return g_outstanding == 0; })) {
-        Log::print(LOG_WARN, "AsyncLockstep", "%d background jobs still running after %.0f s; frames go on",
-                   g_outstanding, limitSeconds);
-        g_outstanding = 0;
+    if (!s.idle.wait_for(lock, limit, [&s] { return s.outstanding == 0; })) {
+        const int left = s.outstanding;
+        s.outstanding = 0;
+        lock.unlock();
+        Log::print(LOG_WARN, "AsyncLockstep", "%d background jobs still running after %.0f s; frames go on", left,
+                   limitSeconds);
     }
 }
 
