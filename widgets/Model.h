@@ -38,7 +38,8 @@ public:
 
     ~Model() override;
 
-    // The touch lies in the content rectangle (0, 0, width, height) of the Model's node space.
+    // The touch lies in the content rectangle (0, 0, width, height) of the Model's node space,
+    // or in the custom touch rectangle instead when one is set.
     virtual bool containsTouchLocation(engine::Touch* touch) override;
     // KivBase's two-finger begin; with multiTouchAbleCallback set, that callback may refuse
     // the second finger.

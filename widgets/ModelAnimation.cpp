@@ -212,6 +212,8 @@ void Model::playClickParticle() {
 
 bool Model::containsTouchLocation(engine::Touch* touch) {
     if (!touch) return false;
+    // A scene's own touch rectangle wins over the content rectangle.
+    if (isCustomizeTouchRect()) return KivBase::containsTouchLocation(touch);
     const Vec2 p = convertToNodeSpace(touch->getLocation());
     const engine::Size& size = getContentSize();
     return engine::Rect(0, 0, size.width, size.height).containsPoint(p);

@@ -44,7 +44,7 @@ using engine::Vec2;
 
 namespace {
 
-// Rooms 1, 2, 3, 6 and 9 have a scene in this binary; room 7 has none.
+// Rooms 1, 2, 3, 6 and 9 have a test scene in this binary; room 7 stands for a room without one.
 int s_roomsBuilt[13] = {};
 template <int N>
 Node* createRoom(void*) {
@@ -388,6 +388,20 @@ TEST_F(P014Test, OnlyTheFirstOfTwoQuickTapsIsTaken) {
 }
 
 TEST_F(P014Test, ARoomWithoutASceneIsRefusedAndTheMapStaysUsable) {
+    // Room 7's own scene is out of the registry for this test.
+    struct Unregistered {
+        PLoader* own = nullptr;
+        Unregistered() {
+            auto found = PLoader::s_loaderMap->find(GAME_P007);
+            if (found != PLoader::s_loaderMap->end()) {
+                own = found->second;
+                PLoader::s_loaderMap->erase(found);
+            }
+        }
+        ~Unregistered() {
+            if (own) (*PLoader::s_loaderMap)[GAME_P007] = own;
+        }
+    } unregistered;
     P014* map = arrivedMap();
     tapRoom(7);
     stepFor(3.5f);
