@@ -169,6 +169,8 @@ void SkeletonMaker::build(const RecipeObject& entry, Generator& gen) {
             if (so.boolean("boundingBox", false)) {
                 attachments.push_back(Attachment{"default", s.name, s.name + "_box", "", pos[0], pos[1],
                                                  double(look.width), double(look.height), true});
+                // The box itself as the slot's setup attachment (a hit area that draws nothing).
+                if (so.boolean("boxSetup", false)) s.attachment = s.name + "_box";
             }
             so.finish();
             slots.push_back(s);
