@@ -66,10 +66,11 @@ std::string gameSceneName() {
     if (!running) return std::string();
     if (Loading::s_isLoading) return "loading";
     if (auto* scene = findBelow<PBase>(running, 0)) {
-        // A scene base shown inside another (the welcome scene's embedded main map) names it once visible.
+        // The welcome scene's embedded main map names the scene once it shows (a dialog built on a
+        // scene base inside a room does not).
         for (engine::Node* child : scene->getChildren()) {
             auto* inner = dynamic_cast<PBase*>(child);
-            if (inner && inner->isVisible()) scene = inner;
+            if (inner && inner->isVisible() && inner->getGameNumber() == GAME_P014) scene = inner;
         }
         return Common::getGameName(static_cast<GameNumber>(scene->getGameNumber()));
     }

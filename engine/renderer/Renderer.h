@@ -55,6 +55,7 @@ public:
     // `callback` gets the frame's pixels (rows from the top) at the end of the
     // next frame; the image is only valid during the call.
     void requestFrameCapture(std::function<void(Image*)> callback);
+    bool hasFrameCaptureRequest() const { return !_captures.empty(); }
 
     void setDepthTest(bool enabled);
     bool getDepthTest() const { return _depthTest; }

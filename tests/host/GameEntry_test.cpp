@@ -59,6 +59,15 @@ TEST_F(GameEntryTest, ScriptsSeeTheGamesNamesForTheRunningScene) {
              return s;
          },
          "P013Welcome"},
+        {"a room with a dialog built on a scene base",
+         [] {
+             engine::Scene* s = engine::Scene::create();
+             auto* room = NamedScene<GAME_P003>::create();
+             room->addChild(NamedScene<GAME_DIY_BEAD>::create());
+             s->addChild(room);
+             return s;
+         },
+         "P003Bracelet"},
         {"plain scene",
          [] {
              engine::Scene* s = engine::Scene::create();

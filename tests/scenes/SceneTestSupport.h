@@ -55,6 +55,8 @@ protected:
         engine::Log::clearCaptured();
         host::setSceneNameProvider(host::gameSceneName);
         _driver = std::make_unique<enginetest::SceneDriver>(&java);
+        // Every sixth frame is drawn (the software rasteriser is the slow part); screenshots draw theirs.
+        _driver->setDrawInterval(6);
     }
 
     void TearDown() override {
@@ -119,7 +121,7 @@ protected:
         return driver().waitScene(Common::getGameName(room), limitSeconds);
     }
 
-    // The scene base running now (the embedded main map once it shows), or null.
+    // The scene base running now (the welcome scene's embedded main map once it shows), or null.
     PBase* runningScene() const {
         engine::Scene* running = engine::Director::getInstance()->getRunningScene();
         if (!running) return nullptr;
@@ -127,7 +129,7 @@ protected:
             if (auto* scene = dynamic_cast<PBase*>(child)) {
                 for (engine::Node* inner : scene->getChildren()) {
                     auto* embedded = dynamic_cast<PBase*>(inner);
-                    if (embedded && embedded->isVisible()) return embedded;
+                    if (embedded && embedded->isVisible() && embedded->getGameNumber() == GAME_P014) return embedded;
                 }
                 return scene;
             }

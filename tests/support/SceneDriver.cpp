@@ -10,6 +10,8 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "host/GameEntry.h"
@@ -35,6 +37,13 @@ void SceneDriver::Input::runOneFrame() {
         // 16 or 17 ms, so that 60 frames are one second.
         ++_frames;
         engine::Clock::advance((_frames * 1000) / 60 - ((_frames - 1) * 1000) / 60);
+    }
+    // Frames between drawn ones still update the scene; a capture request draws its frame.
+    engine::Director* d = engine::Director::getInstance();
+    const bool capture = d->getRenderer() && d->getRenderer()->hasFrameCaptureRequest();
+    if (_drawInterval > 1 && !capture && (_frames % _drawInterval) != 0) {
+        d->stepFrame(FRAME_SECONDS, false);
+        return;
     }
     EngineInput::runOneFrame();
 }

@@ -63,6 +63,9 @@ public:
     // ---- the clock ----
     void stepFrames(int frames);
     void step(float seconds);
+    // Draws one frame in `interval` (1: every frame, the default); the frames between
+    // still update the scene, and a frame with a capture request is always drawn.
+    void setDrawInterval(int interval) { _input._drawInterval = interval < 1 ? 1 : interval; }
     // Frames until `condition` holds (checked before each frame), at most
     // `limitSeconds`; a failure "waited N s for WHAT" otherwise.
     bool stepUntil(const std::function<bool()>& condition, const std::string& what, float limitSeconds = 10.0f);
@@ -91,6 +94,9 @@ public:
 private:
     // The engine's input with a fixed wall clock that moves 1/60 s a frame.
     class Input : public host::EngineInput {
+    public:
+        int _drawInterval = 1;
+
     protected:
         void runOneFrame() override;
 
