@@ -164,6 +164,8 @@ bool NpcTalking::initSkipAndBack() {
         button->setNormalAniType(KivButton::NORMAL_ANI_WOBBLE);
         button->setClickAniType(KivButton::CLICK_ANI_BOUNCE);
         button->setOnClick(spec.click);
+        // Named for scripts: "talk_skip", "talk_home".
+        button->setName(spec.right ? "talk_skip" : "talk_home");
         button->setOpacity(0);
         button->setEnabled(false, true);
         const engine::Size size = button->getContentSize();
