@@ -38,7 +38,7 @@ constexpr float kPi = 3.14159265358979f;
 
 // The guest dress-up scene the pick opens.
 Node* createPlainScene(void*) { return Node::create(); }
-PLoader s_guestDressUp(GAME_P002, &createPlainScene, nullptr);
+apptest::TestSceneLoader s_guestDressUp(GAME_P002, &createPlainScene, nullptr);
 
 // The guests in the order of the guest-selection scene: "ombri" is item 0.
 const char* const kGuests[] = {"ombri", "torvi", "mguest_a", "fguest_b", "mguest_b", "fguest_a", "fguest_c"};
