@@ -113,11 +113,23 @@ protected:
         return true;
     }
 
-    // From the main map: taps the room's node ("p%03d") and waits until the room runs.
+    // From the main map, once its arrival sequence is over: taps the room's node ("p%03d")
+    // near its lower right corner (the top row lies under the map's buttons, the characters
+    // stand in the middle) and waits until the room runs.
     bool enterRoom(GameNumber room, float limitSeconds = 20.0f) {
+        if (!driver().stepUntil(
+                [this] {
+                    auto* map = running<P014>();
+                    return map && map->entryDone;
+                },
+                "the main map to take taps", 15.0f))
+            return false;
         char name[16];
         std::snprintf(name, sizeof name, "p%03d", static_cast<int>(room));
-        if (!driver().tap(name)) return false;
+        engine::Node* node = driver().find(name);
+        if (!node) return false;
+        const engine::Size size = node->getContentSize();
+        driver().tapAt(node->convertToWorldSpace(engine::Vec2(size.width * 0.92f, size.height * 0.1f)));
         return driver().waitScene(Common::getGameName(room), limitSeconds);
     }
 
