@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,28 @@ engine::Node* createMenuRoom(void*) {
     ++s_menuRoomCreated;
     return engine::Node::create();
 }
-// Number 7 stands in for a registered room; 9 stays unregistered.
+// Number 7 stands in for a registered room; 9 is made unregistered where a test needs it.
 apptest::TestSceneLoader s_menuRoom(GAME_P007, &createMenuRoom, nullptr);
+
+// Takes whatever is registered under a number out of the registry for its life.
+class Unregistered {
+public:
+    explicit Unregistered(GameNumber number) : _number(number) {
+        std::map<int, PLoader*>& loaders = *PLoader::s_loaderMap;
+        auto found = loaders.find(number);
+        if (found != loaders.end()) {
+            _saved = found->second;
+            loaders.erase(found);
+        }
+    }
+    ~Unregistered() {
+        if (_saved) (*PLoader::s_loaderMap)[_number] = _saved;
+    }
+
+private:
+    GameNumber _number;
+    PLoader* _saved = nullptr;
+};
 
 constexpr const char* kLoadingLayout = R"({"Content": {"Content": {
     "ObjectData": {"Name": "root", "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}}}}})";
@@ -102,6 +123,7 @@ TEST_F(TestGameMenuTest, ChoosingARegisteredSceneOpensIt) {
 }
 
 TEST_F(TestGameMenuTest, ChoosingAnUnregisteredSceneDoesNothing) {
+    Unregistered none(GAME_P009);
     ASSERT_EQ(PLoader::getLoader(GAME_P009), nullptr);
     engine::MenuItemFont* item = itemNamed(Common::getGameName(GAME_P009));
     ASSERT_NE(item, nullptr);
