@@ -34,7 +34,7 @@ const Grammar kSteps[] = {
     {"screenshot", Kind::Screenshot, -1, -1, "screenshot NAME"},
     {"expect-scene", Kind::ExpectScene, -1, -1, "expect-scene NAME"},
     // A name first, then numbers (drag-node may have a second name instead of DX DY).
-    {"tap-node", Kind::TapNode, 0, 0, "tap-node NODE"},
+    {"tap-node", Kind::TapNode, 0, 2, "tap-node NODE [FX FY]"},
     {"drag-node", Kind::DragNode, 0, 3, "drag-node NODE (NODE | DX DY) [SECONDS]"},
     {"wait-node", Kind::WaitNode, 0, 1, "wait-node NODE [SECONDS]"},
     {"wait-scene", Kind::WaitScene, 0, 1, "wait-scene NAME [SECONDS]"},
@@ -121,6 +121,7 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::v
             const int numbers = static_cast<int>(w.size() - first);
             bool ok = numbers <= g->maxNumbers;
             if (step.kind == Kind::DragNode) ok = step.target.empty() ? (numbers == 2 || numbers == 3) : numbers <= 1;
+            if (step.kind == Kind::TapNode) ok = numbers == 0 || numbers == 2;
             if (!ok) {
                 return fail(std::string("'") + g->word + "' needs " + g->usage + ", got " + std::to_string(args) +
                             (args == 1 ? " value" : " values"));
@@ -130,8 +131,13 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::v
                 if (!parseNumber(w[i], v)) return fail("'" + w[i] + "' is not a number (" + g->usage + ")");
                 step.numbers.push_back(v);
             }
-            const bool hasSeconds = step.target.empty() ? (step.kind == Kind::DragNode ? numbers == 3 : numbers == 1)
-                                                        : numbers == 1;
+            const bool hasSeconds = step.kind == Kind::TapNode ? false
+                                    : step.target.empty() ? (step.kind == Kind::DragNode ? numbers == 3 : numbers == 1)
+                                                          : numbers == 1;
+            if (step.kind == Kind::TapNode && numbers == 2) {
+                for (float f : step.numbers)
+                    if (f < 0 || f > 1) return fail("a point in a node is given as fractions 0 to 1 of its box");
+            }
             if (hasSeconds) {
                 float s = step.numbers.back();
                 if (s < 0 || s > 3600) return fail("a duration is 0 to 3600 seconds");

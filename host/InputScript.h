@@ -16,7 +16,8 @@ namespace host {
 //   background [SECONDS]               the app goes to the background and comes back (1 s)
 //   screenshot NAME                    the next frame as NAME.png in the screenshot folder
 //   expect-scene NAME                  fails unless the running scene is NAME
-//   tap-node NODE                      a tap at the centre of the node NODE
+//   tap-node NODE [FX FY]              a tap at the centre of the node NODE, or at the fractions
+//                                      FX, FY (0 to 1) of its box from its lower left corner
 //   drag-node NODE (NODE2 | DX DY) [SECONDS]
 //                                      a drag from the node's centre to NODE2's centre, or
 //                                      by (DX, DY) (0.3 s); a target that reads as a number

@@ -87,9 +87,14 @@ bool ScriptPlayer::play(const std::vector<InputScript::Step>& steps, std::string
                 break;
             }
             case Kind::TapNode: {
-                engine::Vec2 p;
+                NodeFinder::State state;
                 std::string why;
-                if (!visibleNode(s.text, p, why)) return fail("tap-node: " + why);
+                if (!NodeFinder::findVisible(s.text, state, &why)) return fail("tap-node: " + why);
+                engine::Vec2 p = state.centre;
+                if (n.size() == 2) {
+                    p = engine::Vec2(state.box.getMinX() + state.box.size.width * n[0],
+                                     state.box.getMinY() + state.box.size.height * n[1]);
+                }
                 Gestures::tap(_input, p);
                 break;
             }

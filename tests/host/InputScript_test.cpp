@@ -82,6 +82,7 @@ TEST(InputScript, ReadsTheNodeSteps) {
     const Row rows[] = {
         {"tap-node play", Kind::TapNode, "play", "", {}},
         {"tap-node bar/item_3", Kind::TapNode, "bar/item_3", "", {}},
+        {"tap-node p001 0.9 0.1", Kind::TapNode, "p001", "", {0.9f, 0.1f}},
         {"drag-node knob target", Kind::DragNode, "knob", "target", {}},
         {"drag-node knob bar/item_3 0.8", Kind::DragNode, "knob", "bar/item_3", {0.8f}},
         {"drag-node knob 100 -20", Kind::DragNode, "knob", "", {100, -20}},
@@ -111,8 +112,10 @@ TEST(InputScript, ABadNodeStepIsReportedWithItsLine) {
         const char* error;
     };
     const Row rows[] = {
-        {"tap-node\n", "s.txt:1: 'tap-node' needs tap-node NODE"},
-        {"tap-node a b\n", "s.txt:1: 'tap-node' needs tap-node NODE, got 2 values"},
+        {"tap-node\n", "s.txt:1: 'tap-node' needs tap-node NODE [FX FY]"},
+        {"tap-node a b\n", "s.txt:1: 'tap-node' needs tap-node NODE [FX FY], got 2 values"},
+        {"tap-node a 0.5\n", "s.txt:1: 'tap-node' needs tap-node NODE [FX FY], got 2 values"},
+        {"tap-node a 0.5 1.5\n", "s.txt:1: a point in a node is given as fractions 0 to 1 of its box"},
         {"tap-node bar//item\n", "s.txt:1: 'bar//item' is not a node name or a path of names"},
         {"expect-node /bar\n", "s.txt:1: '/bar' is not a node name or a path of names"},
         {"wait-node bar/\n", "s.txt:1: 'bar/' is not a node name or a path of names"},

@@ -160,6 +160,25 @@ TEST_F(NodeStepsTest, TapNodeClicksTheNodeItsPathNames) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"baz", "bar"}));
 }
 
+TEST_F(NodeStepsTest, TapNodeAtFractionsOfTheBoxTapsThere) {
+    std::vector<engine::Vec2> taps;
+    auto* l = engine::EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](engine::Touch* t, engine::Event*) {
+        taps.push_back(t->getLocation());
+        return true;
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(l, -1);
+    std::string error;
+    // bar/item's box: (300, 100) to (400, 200).
+    ASSERT_TRUE(play("tap-node bar/item 0.9 0.1\ntap-node bar/item 0 1\n", error)) << error;
+    ASSERT_EQ(taps.size(), 2u);
+    EXPECT_NEAR(taps[0].x, 390, 0.5f);
+    EXPECT_NEAR(taps[0].y, 110, 0.5f);
+    EXPECT_NEAR(taps[1].x, 300, 0.5f);
+    EXPECT_NEAR(taps[1].y, 200, 0.5f);
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(l);
+}
+
 TEST_F(NodeStepsTest, DragNodeGoesToANodeOrByAnOffset) {
     std::vector<engine::Vec2> began, ended;
     int moves = 0;
