@@ -36,14 +36,6 @@ void logMissing(const char* function, const std::string& name) {
     Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
 }
 
-// Ends a key's play: nothing pending and its sound stopped. A key never played is left alone.
-void stopSoundKey(const char* key) {
-    if (Common::sound.findConParam(key) == nullptr) return;
-    ConParam* param = Common::sound.getFreeConParam(key);
-    param->state = ConParam::kStateDone;
-    KivUtils::stopEffect(param->audioId);
-}
-
 void playUnlessPlaying(const char* key) {
     if (!Common::sound.isPlaying(key)) Common::sound.play(key);
 }
@@ -283,7 +275,7 @@ bool DiyBead::wheelWillMoveTo(Node*, KivTouchEvent* event) {
 
 void DiyBead::wheelTouchEnded(Node* layer, KivTouchEvent* event) {
     touchedWheelLayer = layer;
-    stopSoundKey("Common:034");
+    Common::sound.stop("Common:034");
     KivBase* base = KivBase::convertToKivBase(layer);
     if (base == nullptr || layout == nullptr) return;
     const int w = static_cast<int>(base->getUserTag());
@@ -621,10 +613,10 @@ void DiyBead::draw(int phase, KivTouchEvent* event) {
         if (DiyBead* designer = self.get()) designer->isBusy = false;
     };
     if (pen) {
-        stopSoundKey("Common:036");
+        Common::sound.stop("Common:036");
         currentDrawLayer->drawTouchEnd(event);
     } else {
-        stopSoundKey("Common:096");
+        Common::sound.stop("Common:096");
         HuxActionHelper::restoreNodeToSavedProperty(tool, 0.5f, nullptr);
         if (shapeDrawLayer != nullptr) shapeDrawLayer->drawTouchEnd(event);
         if (littleDrawLayer != nullptr) littleDrawLayer->drawTouchEnd(event);
@@ -638,7 +630,7 @@ void DiyBead::draw(int phase, KivTouchEvent* event) {
 void DiyBead::show() {
     if (dialog == nullptr) return;
     setVisible(true);
-    stopSoundKey("Common:016");
+    Common::sound.stop("Common:016");
     Common::sound.play("Common:popup");
     dialog->show(TovModalDialogAnimationTypeEaseBack);
     HuxUtils::delayExecuteWithNode(this, 1.0f, CallFunc::create([]() { HuxUtils::playVoice("Common:039", 0, 0); }));

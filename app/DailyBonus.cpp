@@ -83,14 +83,6 @@ Vec2 worldToParent(Node* node, const Vec2& world) {
     return parent ? parent->convertToNodeSpace(world) : world;
 }
 
-// Ends the key's current sound as the controller's own stop does.
-void stopSoundKey(const char* key) {
-    if (Common::sound.findConParam(key) == nullptr) return;
-    ConParam* param = Common::sound.getFreeConParam(key);
-    param->state = ConParam::kStateDone;
-    KivUtils::stopEffect(param->audioId);
-}
-
 }  // namespace
 
 DailyBonus::DailyBonus() = default;
@@ -310,7 +302,7 @@ void DailyBonus::spinWheel() {
         engine::CallFunc::create([self] {
             DailyBonus* layer = self.get();
             if (!layer) return;
-            stopSoundKey(kSoundSpin);
+            Common::sound.stop(kSoundSpin);
             Common::sound.play(kSoundStopped);
             if (engine::ParticleSystem* particle = layer->wheelParticle.get()) particle->stopSystem();
         }),

@@ -49,14 +49,6 @@ void logMissing(const char* function, const std::string& name) {
     Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
 }
 
-// Ends a key's play: nothing pending and its sound stopped. A key never played is left alone.
-void stopSoundKey(const char* key) {
-    if (Common::sound.findConParam(key) == nullptr) return;
-    ConParam* param = Common::sound.getFreeConParam(key);
-    param->state = ConParam::kStateDone;
-    KivUtils::stopEffect(param->audioId);
-}
-
 std::string pageName(int page) {
     char name[8];
     std::snprintf(name, sizeof name, "%03i", page);
@@ -344,8 +336,8 @@ void P013::onEnterTransitionDidFinish() {
 
 void P013::playClicked(Node*, KivTouchEvent*) {
     Common::sound.play("Common:button1");
-    stopSoundKey("Common:076");
-    stopSoundKey("Common:080");
+    Common::sound.stop("Common:076");
+    Common::sound.stop("Common:080");
     for (Model* model : {quennaModel, torviModel}) {
         if (model == nullptr) continue;
         model->clickVoiceKey.clear();
@@ -434,9 +426,9 @@ void P013::skipIntroAnimation(Node* button, KivTouchEvent*) {
     int skips = DataManager::getSkipTimes();
     const bool tapped = button != nullptr;
     if (tapped) {
-        stopSoundKey("Title:001");
-        stopSoundKey("Title:002");
-        stopSoundKey("Title:003");
+        Common::sound.stop("Title:001");
+        Common::sound.stop("Title:002");
+        Common::sound.stop("Title:003");
         Common::sound.play("Common:button");
         DataManager::skipStartAnimation();
         ++skips;

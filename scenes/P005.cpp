@@ -35,16 +35,6 @@ const char* const kTag = "P005";
 PLoader s_loader(GAME_P005, &P005::createSceneNode, &P005::asyncLoadSceneResource);
 
 // The file-local check whether a sound key has a row; nothing in the scene calls it.
-// Marks a played key stopped and stops its sound; a key never played is left alone.
-void stopSoundKey(const std::string& key) {
-    if (!Common::sound.findConParam(key)) return;
-    ConParam* param = Common::sound.getFreeConParam(key);
-    param->state = ConParam::kStateDone;
-    param->delay = 0.0f;
-    param->duration = 0.0f;
-    KivUtils::stopEffect(param->audioId);
-}
-
 [[maybe_unused]] bool isSoundKeyDefined(const std::string& key) { return key.find(':') != std::string::npos; }
 
 }  // namespace
@@ -196,7 +186,7 @@ void P005::onItemClickEnd(Node* item, KivTouchEvent*) {
     const std::string category = sprite->getUserString();
     if (!KivUtils::endWith(category, "particle") && !KivUtils::endWith(category, "npc") &&
         Common::sound.isPlaying("Common:016"))
-        stopSoundKey("Common:016");
+        Common::sound.stop("Common:016");
     if (KivUtils::endWith(category, "npc")) {
         if (isModelInScene(sprite)) {
             removeModel(sprite);

@@ -25,13 +25,7 @@ void playParticleAt(const char* name, Node* scene, const Vec2& world) {
 
 }  // namespace
 
-void P007::stopSoundKey(const std::string& key) {
-    if (!Common::sound.findConParam(key)) return;
-    ConParam* record = Common::sound.getFreeConParam(key);
-    record->paused = false;
-    record->state = ConParam::kStateDone;
-    KivUtils::stopEffect(record->audioId);
-}
+void P007::stopSoundKey(const std::string& key) { Common::sound.stop(key); }
 
 void P007::bodyClicked(Node* node, KivTouchEvent*) {
     KivBase* base = KivBase::convertToKivBase(node);

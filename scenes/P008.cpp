@@ -381,13 +381,7 @@ void P008::stopTimers() {
 
 void P008::stopTrayHint() { HuxTipHelper::stopFingerDragTip(node(TRAY)); }
 
-void P008::stopSoundKey(const std::string& key) {
-    if (!Common::sound.findConParam(key)) return;
-    ConParam* p = Common::sound.getFreeConParam(key);
-    p->paused = false;
-    p->state = ConParam::kStateDone;
-    KivUtils::stopEffect(p->audioId);
-}
+void P008::stopSoundKey(const std::string& key) { Common::sound.stop(key); }
 
 void P008::stopEverySound() {
     std::vector<std::string> keys;

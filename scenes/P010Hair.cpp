@@ -43,13 +43,7 @@ std::string numbered(const char* format, int n) {
 
 }  // namespace
 
-void P010::stopSound(const char* key) {
-    if (Common::sound.findConParam(key) == nullptr) return;
-    ConParam* record = Common::sound.getFreeConParam(key);
-    record->paused = false;
-    record->state = ConParam::kStateDone;
-    KivUtils::stopEffect(record->audioId);
-}
+void P010::stopSound(const char* key) { Common::sound.stop(key); }
 
 // ---------------------------------------------------------------- torvi
 

@@ -69,6 +69,9 @@ public:
     // pointer; a null first argument lists no key.
     void stopAllExcept(const char* key, ...);
     void stopAllExcept(const std::vector<std::string>& keys);
+    // Stops the key's sound and ends its play (a pending delay or time limit with it); a key
+    // never played is left alone.
+    void stop(const std::string& key);
     // Forgets every unlisted key, unregisters every effect file not used by a
     // listed key, and forgets all file uses and picks. Same list convention.
     void clearAllExcept(const std::vector<std::string>& keys);
@@ -325,6 +328,16 @@ void TovAudioControllerT<T>::stopAllExcept(const std::vector<std::string>& keys)
         }
     }
     KivUtils::stopAllEffectExcept(kept);
+}
+
+template <class T>
+void TovAudioControllerT<T>::stop(const std::string& key) {
+    auto it = _params.find(key);
+    if (it == _params.end()) return;
+    ConParam* record = it->second.get();
+    record->paused = false;
+    record->state = ConParam::kStateDone;
+    KivUtils::stopEffect(record->audioId);
 }
 
 template <class T>

@@ -436,6 +436,21 @@ TEST_F(TovAudioControllerTest, StopAllExceptKeepsListedKeysAndMusicAndCancelsPen
     EXPECT_EQ(audio()->getLiveCount(), 1);
 }
 
+TEST_F(TovAudioControllerTest, StopEndsOneKeyAndItsPendingPlayOnly) {
+    const int stopped = sound.play("T:long");
+    const int other = sound.play("T:norep1");
+    sound.play("T:delayed");
+    sound.stop("T:long");
+    sound.stop("T:delayed");
+    sound.stop("T:never");  // no record: nothing made
+    EXPECT_FALSE(live(stopped));
+    EXPECT_TRUE(live(other));
+    EXPECT_EQ(sound.findConParam("T:long")->state, ConParam::kStateDone);
+    EXPECT_EQ(sound.findConParam("T:never"), nullptr);
+    step(0.5f);
+    EXPECT_EQ(sound.findConParam("T:delayed")->audioId, -1) << "a stopped delay never plays";
+}
+
 TEST_F(TovAudioControllerTest, ClearAllExceptNothingForgetsEverything) {
     sound.preload("G");
     sound.play("T:order");
