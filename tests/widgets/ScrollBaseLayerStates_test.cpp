@@ -7,6 +7,7 @@
 
 #include "ItemBarTestSupport.h"
 #include "app/Loading.h"
+#include "tests/app/AppTestSupport.h"
 #include "engine/2d/Label.h"
 #include "framework/bridge/TovModalDialog.h"
 #include "framework/nodes/KivLayerJson.h"
@@ -188,6 +189,8 @@ TEST_F(ScrollBaseLayerStatesTest, TheMiniGameDialogShowsTheGameAndGoesOnlyToARoo
         bool goes;
     };
     const std::vector<Case> cases = {{3, "p003_icon", true}, {12, "p012_icon", true}, {0, "", false}, {13, "", false}};
+    // The request is what counts here, not a room's own loading: room 3 stays without a scene.
+    apptest::TestSceneLoader noRoom(GAME_P003, nullptr, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.game);
         engine::Log::clearCaptured();
