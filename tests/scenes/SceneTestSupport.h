@@ -25,6 +25,7 @@
 #include "app/PBase.h"
 #include "config/ConfigLanguageSetting.h"
 #include "engine/2d/Scene.h"
+#include "engine/base/AsyncLockstep.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -54,6 +55,9 @@ protected:
         resetGlobals();
         engine::Log::clearCaptured();
         host::setSceneNameProvider(host::gameSceneName);
+        // Background loads finish on a fixed frame, as in the headless host: the loading screen's watchdog
+        // never fires on a slow (sanitizer) build.
+        engine::AsyncLockstep::setEnabled(true);
         _driver = std::make_unique<enginetest::SceneDriver>(&java);
         // Every sixth frame is drawn (the software rasteriser is the slow part); screenshots draw theirs.
         _driver->setDrawInterval(6);
@@ -65,6 +69,7 @@ protected:
         _app = nullptr;
         Common::sound.clearAllExcept(std::vector<std::string>{});
         host::setSceneNameProvider(nullptr);
+        engine::AsyncLockstep::setEnabled(false);
         resetGlobals();
         if (engine::Renderer* r = engine::Director::getInstance()->getRenderer()) r->clean();
         AppTest::TearDown();

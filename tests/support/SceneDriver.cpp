@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/base/AsyncLockstep.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -33,6 +34,8 @@ std::string secondsText(float seconds) {
 }  // namespace
 
 void SceneDriver::Input::runOneFrame() {
+    // With the lockstep on, background loads finish before the frame (a slow machine plays the same frames).
+    engine::AsyncLockstep::waitIdle();
     if (engine::Clock::isFixed()) {
         // 16 or 17 ms, so that 60 frames are one second.
         ++_frames;
