@@ -30,7 +30,7 @@ using dresstest::openCategory;
 using dresstest::tapButton;
 using dresstest::tapItem;
 
-class P001Test : public scenetest::SceneTest {
+class P001PlaythroughTest : public scenetest::SceneTest {
 protected:
     // In the room with the dialogue skipped and the bar in.
     P001* enterAndStart() {
@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(P001Test, TheHeroineIsDressedFromTheMapToTheStarsAndWearsItOnTheNextVisit) {
+TEST_F(P001PlaythroughTest, TheHeroineIsDressedFromTheMapToTheStarsAndWearsItOnTheNextVisit) {
     ASSERT_TRUE(reachMainMap()) << driver().lastError();
     screenshot("map");
     const int stars = DataManager::getTotalStars();

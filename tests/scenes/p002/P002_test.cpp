@@ -43,7 +43,7 @@ KivSprite* guestIcon(P002* room, const std::string& key) {
     return room->sceneJson ? room->sceneJson->getSubSprite(("icon_" + key).c_str()) : nullptr;
 }
 
-class P002Test : public scenetest::SceneTest {
+class P002PlaythroughTest : public scenetest::SceneTest {
 protected:
     bool mapReady() {
         return driver().stepUntil([this] { P014* map = running<P014>(); return map && map->entryDone; },
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(P002Test, AGuestIsPickedOnTheCarouselDressedAndJudgedAsRoomTwo) {
+TEST_F(P002PlaythroughTest, AGuestIsPickedOnTheCarouselDressedAndJudgedAsRoomTwo) {
     ASSERT_TRUE(reachMainMap()) << driver().lastError();
     ASSERT_TRUE(mapReady());
     screenshot("map");

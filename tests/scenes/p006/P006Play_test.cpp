@@ -39,7 +39,7 @@ Board boardOf(P006* scene) {
     return board;
 }
 
-class P006PlayTest : public scenetest::SceneTest {
+class P006PlaythroughTest : public scenetest::SceneTest {
 protected:
     // Ready for the next shot: nothing in flight, the board still, the ready bubble grown.
     bool waitReady(P006* scene) {
@@ -60,7 +60,7 @@ protected:
     }
 };
 
-TEST_F(P006PlayTest, FreesThePetsWithAimedShotsAndHandsThemToTheCollection) {
+TEST_F(P006PlaythroughTest, FreesThePetsWithAimedShotsAndHandsThemToTheCollection) {
     ASSERT_TRUE(reachMainMap()) << driver().lastError();
     screenshot("map");
     const int starsBefore = DataManager::getTotalStars();

@@ -12,7 +12,9 @@ namespace {
 
 constexpr int kAnalyticsCode = 43;
 
-TEST_F(SpaTest, FromTheMapThroughEveryTreatmentToTheStarsBackOnTheMap) {
+class SpaPlaythroughTest : public SpaTest {};
+
+TEST_F(SpaPlaythroughTest, FromTheMapThroughEveryTreatmentToTheStarsBackOnTheMap) {
     ASSERT_TRUE(reachMainMap());
     const int starsBefore = DataManager::getTotalStars();
     screenshot("p008_map");
