@@ -1,8 +1,13 @@
 #include "assets/AssetPack.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "assets/RecipeError.h"
 #include "engine/platform/FileUtils.h"
@@ -36,10 +41,53 @@ void AssetPack::addFile(const std::string& path, std::vector<unsigned char> byte
     if (path == MANIFEST_NAME) throw RecipeError(origin + ": '" + path + "' is the pack's own manifest");
     auto it = _files.find(path);
     if (it != _files.end()) {
-        if (it->second.bytes == bytes) return;
-        throw RecipeError(origin + ": '" + path + "' is also made, differently, by " + it->second.origin);
+        File& made = it->second;
+        if (made.pending) {
+            made.bytes = made.pending();
+            made.pending = nullptr;
+        }
+        if (made.bytes == bytes) return;
+        throw RecipeError(origin + ": '" + path + "' is also made, differently, by " + made.origin);
     }
-    _files.emplace(path, File{std::move(bytes), origin});
+    _files.emplace(path, File{std::move(bytes), origin, nullptr});
+}
+
+void AssetPack::addDeferred(const std::string& path, Maker make, const std::string& origin) {
+    checkPath(path, origin);
+    if (_files.count(path)) {
+        // Compared by bytes, as addFile does.
+        addFile(path, make(), origin);
+        return;
+    }
+    if (path == MANIFEST_NAME) throw RecipeError(origin + ": '" + path + "' is the pack's own manifest");
+    _files.emplace(path, File{{}, origin, std::move(make)});
+}
+
+void AssetPack::makePending(unsigned threads) {
+    std::vector<File*> jobs;
+    for (auto& kv : _files)
+        if (kv.second.pending) jobs.push_back(&kv.second);
+    if (jobs.empty()) return;
+    std::atomic<size_t> next{0};
+    std::exception_ptr error;
+    std::mutex errorLock;
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            try {
+                jobs[i]->bytes = jobs[i]->pending();
+            } catch (...) {
+                std::lock_guard<std::mutex> hold(errorLock);
+                if (!error) error = std::current_exception();
+            }
+        }
+    };
+    threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(jobs.size())));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    for (File* f : jobs) f->pending = nullptr;
+    if (error) std::rethrow_exception(error);
 }
 
 void AssetPack::addText(const std::string& path, const std::string& text, const std::string& origin) {
@@ -75,6 +123,7 @@ AssetPack::WriteStats AssetPack::write(const std::string& outDir) const {
     if (!fs::is_directory(root)) throw RecipeError("cannot create the output folder '" + outDir + "'");
 
     for (const auto& [path, file] : _files) {
+        if (file.pending) throw RecipeError("'" + path + "' is not made yet");
         fs::path target = root / path;
         std::ifstream in(target, std::ios::binary);
         if (in) {

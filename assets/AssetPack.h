@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,9 +15,12 @@ public:
     // The manifest the pack writes into its folder: one path a line, sorted.
     static const char* const MANIFEST_NAME;
 
+    // Makes a file's bytes; may run on another thread, so it touches nothing shared.
+    using Maker = std::function<std::vector<unsigned char>()>;
     struct File {
         std::vector<unsigned char> bytes;
         std::string origin;  // the recipe entry that made it
+        Maker pending;       // set until makePending() has run it
     };
     struct WriteStats {
         int written = 0;    // new or changed files
@@ -28,6 +32,12 @@ public:
     // already made are an error naming both origins.
     void addFile(const std::string& path, std::vector<unsigned char> bytes, const std::string& origin);
     void addText(const std::string& path, const std::string& text, const std::string& origin);
+    // Adds a file whose bytes `make` gives later (a drawn picture): the path is
+    // taken now, the bytes are made by makePending().
+    void addDeferred(const std::string& path, Maker make, const std::string& origin);
+    // Runs every deferred maker on up to `threads` threads (the first error is
+    // rethrown once all have stopped); files() holds their bytes afterwards.
+    void makePending(unsigned threads);
     bool has(const std::string& path) const { return _files.count(path) != 0; }
     const std::map<std::string, File>& files() const { return _files; }
 

@@ -51,13 +51,21 @@ bool inside(Shape shape, float u, float v, float w, float h) {
         case Shape::Diamond: return std::fabs(dx) + std::fabs(dy) <= 0.5f;
         case Shape::Star: {
             // Five points, inner radius 0.4 of the outer; crossing-number test.
-            float xs[10], ys[10];
-            for (int i = 0; i < 10; ++i) {
-                float r = (i % 2 == 0) ? 0.5f : 0.2f;
-                float a = static_cast<float>(M_PI) * (-0.5f + 0.2f * static_cast<float>(i));
-                xs[i] = 0.5f + r * std::cos(a);
-                ys[i] = 0.55f + r * std::sin(a);
-            }
+            struct Points {
+                float xs[10], ys[10];
+            };
+            static const Points star = [] {
+                Points p{};
+                for (int i = 0; i < 10; ++i) {
+                    float r = (i % 2 == 0) ? 0.5f : 0.2f;
+                    float a = static_cast<float>(M_PI) * (-0.5f + 0.2f * static_cast<float>(i));
+                    p.xs[i] = 0.5f + r * std::cos(a);
+                    p.ys[i] = 0.55f + r * std::sin(a);
+                }
+                return p;
+            }();
+            const float* xs = star.xs;
+            const float* ys = star.ys;
             bool in = false;
             for (int i = 0, j = 9; i < 10; j = i++) {
                 if ((ys[i] > v) != (ys[j] > v) && u < (xs[j] - xs[i]) * (v - ys[i]) / (ys[j] - ys[i]) + xs[i]) in = !in;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "assets/FontMaker.h"
 #include "assets/LayoutMaker.h"
@@ -84,7 +85,21 @@ void Generator::build() {
             for (const RecipeObject& entry : top.objects(section)) buildSection(section, entry);
         }
     }
+    _pack.makePending(std::max(1u, std::thread::hardware_concurrency()));
     _pack.verifyReferences();
+}
+
+AssetPack::Maker Generator::drawn(const PictureLook& look) {
+    return [look] { return PictureMaker::draw(look).encodePNG(); };
+}
+
+AssetPack::Maker Generator::drawnPage(int width, int height, Placed placed) {
+    return [width, height, placed = std::move(placed)] {
+        Canvas page(width, height);
+        page.clear(Rgba(0, 0, 0, 0));
+        for (const auto& [look, at] : placed) page.blit(PictureMaker::draw(look), at.first, at.second);
+        return page.encodePNG();
+    };
 }
 
 void Generator::buildSection(const std::string& section, const RecipeObject& entry) {
@@ -189,7 +204,7 @@ PictureLook Generator::usePicture(const std::string& path, const PictureLook& fa
     }
     PictureLook look = fallback;
     look.path = path;
-    _pack.addFile(path, PictureMaker::draw(look).encodePNG(), origin + " (drawn for it)");
+    _pack.addDeferred(path, drawn(look), origin + " (drawn for it)");
     _made.emplace(path, look);
     return look;
 }
@@ -200,7 +215,7 @@ void Generator::buildPictures(const RecipeObject& entry) {
         if (_declared.count(path)) entry.fail("picture '" + path + "' is declared twice");
         PictureLook look = PictureMaker::read(entry, PictureMaker::defaults(path));
         look.path = path;
-        _pack.addFile(path, PictureMaker::draw(look).encodePNG(), entry.where() + " (" + path + ")");
+        _pack.addDeferred(path, drawn(look), entry.where() + " (" + path + ")");
         _declared.emplace(path, look);
         // Variants ("_selected", "_opened", "_s"): the same picture, darker, with its own name.
         for (const std::string& suffix : variants) {
@@ -210,7 +225,7 @@ void Generator::buildPictures(const RecipeObject& entry) {
             v.color2 = look.color2.shaded(0.75f);
             if (!v.text.empty()) v.text = PictureMaker::labelFor(v.path);
             if (_declared.count(v.path)) entry.fail("picture '" + v.path + "' is declared twice");
-            _pack.addFile(v.path, PictureMaker::draw(v).encodePNG(), entry.where() + " (" + v.path + ")");
+            _pack.addDeferred(v.path, drawn(v), entry.where() + " (" + v.path + ")");
             _declared.emplace(v.path, v);
         }
     }

@@ -51,6 +51,12 @@ public:
     // Makes sure the pack holds the picture: as declared, else drawn from `fallback`.
     // Returns the look used (for its size).
     PictureLook usePicture(const std::string& path, const PictureLook& fallback, const std::string& origin);
+    // Draws `look` and encodes it as PNG, when the pack makes its pending files.
+    static AssetPack::Maker drawn(const PictureLook& look);
+    // Pictures and their top-left corners on one page.
+    using Placed = std::vector<std::pair<PictureLook, std::pair<int, int>>>;
+    // Draws the pictures onto a clear page of `width` x `height`, encoded as PNG, later.
+    static AssetPack::Maker drawnPage(int width, int height, Placed placed);
     // Look of a picture the pack already holds or will hold, if known.
     const PictureLook* knownPicture(const std::string& path) const;
 

@@ -24,14 +24,14 @@ void SheetMaker::write(Generator& gen, const std::string& plistPath, const std::
     if (!RectPacker::pack(items, 4096, 2, pages) || pages.size() != 1) {
         throw RecipeError(origin + ": the frames do not fit one 4096 x 4096 page");
     }
-    Canvas page(pages[0].width, pages[0].height);
-    page.clear(Rgba(0, 0, 0, 0));
+    const int pageW = pages[0].width, pageH = pages[0].height;
+    Generator::Placed placed;
     engine::ValueMap frameMap;
     std::set<std::string> names;
     for (size_t i = 0; i < frames.size(); ++i) {
         const auto& [name, look] = frames[i];
         if (!names.insert(name).second) throw RecipeError(origin + ": frame '" + name + "' is listed twice");
-        page.blit(PictureMaker::draw(look), items[i].x, items[i].y);
+        placed.push_back({look, {items[i].x, items[i].y}});
         engine::ValueMap f;
         f["frame"] = engine::Value(TextFormat::rect(items[i].x, items[i].y, look.width, look.height));
         f["offset"] = engine::Value(TextFormat::point(0, 0));
@@ -45,14 +45,14 @@ void SheetMaker::write(Generator& gen, const std::string& plistPath, const std::
     std::string relative = picturePath.compare(0, dir.size(), dir) == 0 ? picturePath.substr(dir.size()) : picturePath;
     engine::ValueMap meta;
     meta["format"] = engine::Value(2);
-    meta["size"] = engine::Value(TextFormat::point(page.width(), page.height()));
+    meta["size"] = engine::Value(TextFormat::point(pageW, pageH));
     meta["textureFileName"] = engine::Value(relative);
     meta["realTextureFileName"] = engine::Value(relative);
     engine::ValueMap root;
     root["frames"] = engine::Value(frameMap);
     root["metadata"] = engine::Value(meta);
     gen.pack().addText(plistPath, engine::PropertyList::write(engine::Value(root)), origin);
-    gen.pack().addFile(picturePath, page.encodePNG(), origin);
+    gen.pack().addDeferred(picturePath, Generator::drawnPage(pageW, pageH, std::move(placed)), origin);
 }
 
 void SheetMaker::build(const RecipeObject& entry, Generator& gen) {

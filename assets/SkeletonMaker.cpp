@@ -371,19 +371,19 @@ void SkeletonMaker::build(const RecipeObject& entry, Generator& gen) {
         for (size_t p = 0; p < pages.size(); ++p) {
             std::string file = base + (p == 0 ? "" : "_" + std::to_string(p + 1)) + ".png";
             pageFiles.push_back(file);
-            Canvas page(pages[p].width, pages[p].height);
-            page.clear(Rgba(0, 0, 0, 0));
+            const int pageW = pages[p].width, pageH = pages[p].height;
+            Generator::Placed placed;
             atlas << "\n" << file.substr(file.rfind('/') + 1) << "\n";
             atlas << "size: " << pages[p].width << "," << pages[p].height << "\n";
             atlas << "format: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
             for (size_t i = 0; i < regions.size(); ++i) {
                 if (items[i].page != static_cast<int>(p)) continue;
-                page.blit(PictureMaker::draw(regions[i].look), items[i].x, items[i].y);
+                placed.push_back({regions[i].look, {items[i].x, items[i].y}});
                 atlas << regions[i].name << "\n  rotate: false\n  xy: " << items[i].x << ", " << items[i].y
                       << "\n  size: " << items[i].width << ", " << items[i].height << "\n  orig: " << items[i].width
                       << ", " << items[i].height << "\n  offset: 0, 0\n  index: -1\n";
             }
-            gen.pack().addFile(file, page.encodePNG(), where);
+            gen.pack().addDeferred(file, Generator::drawnPage(pageW, pageH, std::move(placed)), where);
         }
         gen.pack().addText(base + ".atlas", atlas.str(), where);
 

@@ -186,8 +186,10 @@ int Host::loop() {
         ScriptPlayer player(*_input, shots, _options.scriptPath);
         bool ok = player.play(steps, error);
         if (!player.screenshots().empty()) {
-            std::printf("pemberlo: %zu screenshot(s) in %s\n", player.screenshots().size(),
-                        fs::absolute(shots).string().c_str());
+            const std::string index = player.writeIndex();
+            std::printf("pemberlo: %zu screenshot(s) in %s%s%s\n", player.screenshots().size(),
+                        fs::absolute(shots).string().c_str(), index.empty() ? "" : ", shown together in ",
+                        index.empty() ? "" : fs::absolute(index).string().c_str());
         }
         if (!ok) {
             std::fprintf(stderr, "pemberlo: %s\n", error.c_str());
@@ -204,7 +206,8 @@ int Host::loop() {
         Monkey monkey(mo);
         Monkey::Report report;
         int status = monkey.run(*_input, report);
-        std::printf("%s\n", Monkey::summary(mo, report).c_str());
+        std::printf("%s\nmonkey: %lld frames run\n", Monkey::summary(mo, report).c_str(),
+                    static_cast<long long>(_input->framesRun()));
         return status;
     }
     int frames = _options.frames > 0 ? _options.frames : (_options.headless ? 600 : 0);

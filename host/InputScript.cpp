@@ -78,9 +78,15 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::v
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
+    std::string comment;
     while (std::getline(in, raw)) {
         ++lineNo;
         size_t hash = raw.find('#');
+        if (hash != std::string::npos && raw.find_first_not_of(" \t") == hash) {
+            const size_t start = raw.find_first_not_of(" \t", hash + 1);
+            comment = start == std::string::npos ? "" : raw.substr(start);
+            while (!comment.empty() && (comment.back() == '\r' || comment.back() == ' ')) comment.pop_back();
+        }
         if (hash != std::string::npos) raw.erase(hash);
         std::istringstream words(raw);
         std::vector<std::string> w((std::istream_iterator<std::string>(words)), std::istream_iterator<std::string>());
@@ -101,6 +107,7 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::v
         Step step;
         step.kind = g->kind;
         step.line = lineNo;
+        step.comment = comment;
         const int args = static_cast<int>(w.size()) - 1;
         if (startsWithName(step.kind)) {
             if (args < 1) return fail(std::string("'") + g->word + "' needs " + g->usage);

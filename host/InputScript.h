@@ -50,6 +50,7 @@ public:
         std::vector<float> numbers;
         std::string text;    // the key's name, the screenshot's file name, the scene's or node's name
         std::string target;  // drag-node to a node: the node it ends on (numbers then hold [SECONDS])
+        std::string comment; // the last comment line above the step ("" when none)
     };
 
     // Parses the whole text first, so a bad step stops the run before it starts.

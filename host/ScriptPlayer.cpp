@@ -20,7 +20,46 @@ std::string secondsText(float seconds) {
     return buf;
 }
 
+std::string htmlText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string ScriptPlayer::writeIndex() const {
+    if (_screenshots.empty()) return "";
+    namespace fs = std::filesystem;
+    const std::string title = htmlText(fs::path(_scriptName).filename().string());
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+                       "</title>\n<style>body{font-family:sans-serif;margin:2em}figure{display:inline-block;"
+                       "margin:0 1em 1.5em 0;vertical-align:top}img{width:480px;border:1px solid #888}"
+                       "figcaption{max-width:480px}</style></head><body>\n<h1>" +
+                       title + "</h1>\n";
+    for (size_t i = 0; i < _screenshots.size(); ++i) {
+        const InputScript::Step& step = _shotSteps[i];
+        const std::string file = htmlText(fs::path(_screenshots[i]).filename().string());
+        html += "<figure><a href=\"" + file + "\"><img src=\"" + file + "\" alt=\"" + file + "\"></a><figcaption><b>" +
+                std::to_string(i + 1) + ". " + htmlText(step.text) + "</b> (line " + std::to_string(step.line) + ")";
+        if (!step.comment.empty()) html += "<br>" + htmlText(step.comment);
+        html += "</figcaption></figure>\n";
+    }
+    html += "</body></html>\n";
+    const std::string path = (fs::path(_screenshotDir) / "index.html").string();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return "";
+    const bool ok = std::fwrite(html.data(), 1, html.size(), f) == html.size();
+    return std::fclose(f) == 0 && ok ? path : "";
+}
 
 bool ScriptPlayer::visibleNode(const std::string& path, engine::Vec2& centre, std::string& why) {
     NodeFinder::State state;
@@ -78,6 +117,7 @@ bool ScriptPlayer::play(const std::vector<InputScript::Step>& steps, std::string
                 std::string why;
                 if (!_input.screenshot(path, why)) return fail("screenshot " + s.text + ": " + why);
                 _screenshots.push_back(path);
+                _shotSteps.push_back(s);
                 break;
             }
             case Kind::ExpectScene: {

@@ -25,6 +25,10 @@ public:
     bool play(const std::vector<InputScript::Step>& steps, std::string& error);
     // Paths of the screenshots written so far.
     const std::vector<std::string>& screenshots() const { return _screenshots; }
+    // Writes index.html beside the screenshots: each picture with its step (its
+    // line, file name and the comment above it). Its path, or "" when none was
+    // taken or it could not be written.
+    std::string writeIndex() const;
 
 private:
     // The centre of the visible node `path` names; false with the reason.
@@ -36,6 +40,7 @@ private:
     std::string _screenshotDir;
     std::string _scriptName;
     std::vector<std::string> _screenshots;
+    std::vector<InputScript::Step> _shotSteps;  // the step of each screenshot
 };
 
 }  // namespace host

@@ -75,14 +75,14 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 
 JsonPtr parseJson(const std::string& text) { return JsonPtr(Json::parse(text)); }
 
-// The pack built once for the whole suite, from the shipped recipes and the recipe of every kind.
+// The pack of the shipped recipes and the recipe of every kind, made once for the build's tests.
 class AssetPackTest : public enginetest::EngineTest {
 protected:
     static void SetUpTestSuite() {
-        pack = enginetest::makeTempDir("pemberlo-pack-");
-        status = runAssetgen("--out '" + pack + "'" + kRecipes, output);
+        pack = enginetest::generatedPackDir(std::vector<std::string>{"assets/recipes", "tests/assets/recipes"});
+        status = pack.empty() ? 1 : 0;
+        output = pack.empty() ? "assetgen did not make the pack" : "";
     }
-    static void TearDownTestSuite() { enginetest::removeTree(pack); }
 
     void SetUp() override {
         EngineTest::SetUp();

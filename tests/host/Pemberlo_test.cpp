@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "EngineTest.h"
@@ -50,13 +51,20 @@ protected:
 
 TEST_F(PemberloTest, AScriptRunsAndWritesItsScreenshots) {
     std::string out;
-    std::string s = script("wait 0.2\ntap 100 100\nexpect-scene splash\nscreenshot first\n");
+    std::string s = script("wait 0.2\ntap 100 100\n# The splash <first>\nexpect-scene splash\nscreenshot first\n");
     ASSERT_EQ(run("--script '" + s + "' --screenshots '" + dir + "shots'", out), 0) << out;
-    EXPECT_NE(out.find("1 screenshot(s) in " + dir + "shots"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 screenshot(s) in " + dir + "shots, shown together in " + dir + "shots/index.html"),
+              std::string::npos)
+        << out;
     engine::Image shot;
     ASSERT_TRUE(shot.initWithImageFile(dir + "shots/first.png")) << out;
     EXPECT_EQ(shot.getWidth(), 320);
     EXPECT_EQ(shot.getHeight(), 180);
+    // The index shows the picture with its step and the comment above it.
+    std::ifstream in(dir + "shots/index.html");
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("<img src=\"first.png\""), std::string::npos) << html;
+    EXPECT_NE(html.find("1. first.png</b> (line 5)<br>The splash &lt;first&gt;"), std::string::npos) << html;
 }
 
 TEST_F(PemberloTest, ABadStepStopsTheRunBeforeItStartsAndNamesTheLine) {
@@ -120,6 +128,12 @@ TEST_F(PemberloTest, TheMonkeyPlaysItsEventsAndReportsThem) {
     std::string out;
     ASSERT_EQ(run("--monkey 150 --seed 5 --frame-limit 30", out), 0) << out;
     EXPECT_NE(out.find("monkey: seed 5, 150 of 150 events"), std::string::npos) << out;
+    // Every event runs at least one frame.
+    const size_t at = out.find("monkey: ", out.find("longest frame"));
+    ASSERT_NE(at, std::string::npos) << out;
+    long long frames = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "monkey: %lld frames run", &frames), 1) << out;
+    EXPECT_GE(frames, 150) << out;
 }
 
 TEST_F(PemberloTest, TheMonkeyLogsNoLinePerEventOnlyItsSummary) {

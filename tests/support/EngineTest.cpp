@@ -59,14 +59,20 @@ void removeTree(const std::string& path) {
     if (!path.empty()) std::filesystem::remove_all(path, ec);
 }
 
-std::string generatedPackDir(const std::string& recipes) {
+std::string generatedPackDir(const std::string& recipes) { return generatedPackDir(std::vector<std::string>{recipes}); }
+
+std::string generatedPackDir(const std::vector<std::string>& recipeFolders) {
     namespace fs = std::filesystem;
     const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
-    const std::string recipeDir = std::string(PEMBERLO_SOURCE_DIR) + "/" + recipes;
-    if (!fs::exists(assetgen)) return std::string();
-    // One pack per recipe folder in the build tree, shared by every test process
+    if (!fs::exists(assetgen) || recipeFolders.empty()) return std::string();
+    // One pack per set of recipe folders in the build tree, shared by every test process
     // (ctest runs each test alone) and made again when a recipe or the generator is newer.
-    std::string name = recipes;
+    std::string name, folders;
+    for (const std::string& recipes : recipeFolders) {
+        if (!name.empty()) name += "+";
+        name += recipes;
+        folders += " --recipes '" + std::string(PEMBERLO_SOURCE_DIR) + "/" + recipes + "'";
+    }
     for (char& c : name)
         if (c == '/') c = '_';
     const std::string pack = std::string(PEMBERLO_BINARY_DIR) + "/test-packs/" + name + "/";
@@ -79,11 +85,12 @@ std::string generatedPackDir(const std::string& recipes) {
     if (fresh) {
         const auto made = fs::last_write_time(manifest);
         fresh = fs::last_write_time(assetgen) < made;
-        for (const auto& entry : fs::directory_iterator(recipeDir))
-            if (entry.last_write_time() >= made) fresh = false;
+        for (const std::string& recipes : recipeFolders)
+            for (const auto& entry : fs::directory_iterator(std::string(PEMBERLO_SOURCE_DIR) + "/" + recipes))
+                if (entry.last_write_time() >= made) fresh = false;
     }
     int status = 0;
-    const std::string command = "'" + assetgen + "' --out '" + pack + "' --recipes '" + recipeDir + "' > /dev/null 2>&1";
+    const std::string command = "'" + assetgen + "' --out '" + pack + "'" + folders + " > /dev/null 2>&1";
     if (!fresh) status = std::system(command.c_str());
     if (lock >= 0) {
         ::flock(lock, LOCK_UN);

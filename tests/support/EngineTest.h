@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/2d/Scene.h"
 #include "engine/core/Event.h"
@@ -18,6 +19,8 @@ namespace enginetest {
 // a recipe or the generator is newer; "" (and a failure) when the run fails, ""
 // alone when assetgen is not built.
 std::string generatedPackDir(const std::string& recipes = "assets/recipes");
+// The same for a pack made from several recipe folders together.
+std::string generatedPackDir(const std::vector<std::string>& recipeFolders);
 
 // The fixed wall-clock time tests start at: 2026-03-14 09:26:53 UTC.
 constexpr int64_t kFixedClockMs = 1773480413000LL;
