@@ -241,6 +241,13 @@ void Host::stop() {
     _context.reset();
 }
 
+EngineInput* Host::begin(std::string& error) {
+    int status = 1;
+    if (!start(error, status)) return nullptr;
+    _input->stepFrames(1);
+    return _input.get();
+}
+
 int Host::run() {
     std::string error;
     int status = 1;

@@ -34,6 +34,10 @@ public:
 
     // The whole run; returns the process's exit status.
     int run();
+    // For a program that drives the game itself (the benchmarks): starts the app as
+    // run() does and puts the first scene on; the input to drive it with, or null
+    // with the reason in `error`. The app stops with the host.
+    EngineInput* begin(std::string& error);
 
 private:
     // False with the reason in `error` and the exit status in `status`.

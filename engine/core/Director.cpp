@@ -257,10 +257,13 @@ void Director::stepFrame(float dt, bool draw) {
     }
     _deltaTime = dt > 0.0f ? dt : 0.0f;
     RefGuard keep(this);
+    const double start = Clock::monotonicSeconds();
+    _lastFrameTimes = FrameTimes();
     if (!_paused) _scheduler->update(_deltaTime);
     AudioEngine::frameTick(_deltaTime);
     for (auto& hook : frameHooks()) hook(_deltaTime);
     if (_nextScene) setNextScene();
+    _lastFrameTimes.update = Clock::monotonicSeconds() - start;
     if (draw) drawScene();
     AutoreleasePool::getInstance()->clear();
     ++_totalFrames;
@@ -271,15 +274,19 @@ void Director::drawScene() {
     // captures and the swap. Without a GL context the scene is still visited.
     Renderer* renderer = GLContext::getCurrent() ? _renderer : nullptr;
     if (renderer) renderer->clear(Color4F(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]));
+    const double start = Clock::monotonicSeconds();
     if (_runningScene) {
         loadIdentityMatrix(MatrixStack::MODELVIEW);
         _runningScene->visit(renderer, Mat4::IDENTITY, 0);
     }
+    const double visited = Clock::monotonicSeconds();
     if (renderer) {
         renderer->render();
         renderer->endFrame();
     }
     if (_glView) _glView->swapBuffers();
+    _lastFrameTimes.visit = visited - start;
+    _lastFrameTimes.render = Clock::monotonicSeconds() - visited;
 }
 
 void Director::purgeDirector() {

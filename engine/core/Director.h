@@ -95,6 +95,13 @@ public:
     void purgeCachedData();
     float getDeltaTime() const { return _deltaTime; }
     unsigned int getTotalFrames() const { return _totalFrames; }
+    // Wall-clock seconds the last stepped frame spent: the scheduler's update with the
+    // frame hooks and the scene change; the scene's visit (building the render
+    // commands); the renderer's run with the swap (the GL driver's part).
+    struct FrameTimes {
+        double update = 0, visit = 0, render = 0;
+    };
+    const FrameTimes& getLastFrameTimes() const { return _lastFrameTimes; }
     // Hooks other engine parts run every frame after the scheduler; they stay across reset().
     static void addFrameHook(const std::function<void(float)>& hook);
     // Hooks run by purgeCachedData (the caches register themselves).
@@ -139,6 +146,7 @@ private:
     bool _ended = false;
     float _deltaTime = 0.0f;
     unsigned int _totalFrames = 0;
+    FrameTimes _lastFrameTimes;
     double _lastFrameTime = -1.0;
 
     std::vector<Mat4> _modelViewStack{Mat4()};

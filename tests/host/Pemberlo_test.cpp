@@ -115,7 +115,10 @@ TEST_F(PemberloTest, SceneOptionGoesToTheSceneOnceTheSplashHasHandedOver) {
 // Headless runs step the wall clock with the frames: the same seed plays the same.
 TEST_F(PemberloTest, TheSameSeedPlaysTheSameMonkeyRun) {
     std::string first, second;
+    // Each run from a fresh install: what the first stored (skip counts, stars) must not steer the second.
+    fs::remove_all(dir + "writable");
     ASSERT_EQ(run("--monkey 400 --seed 11 --frame-limit 30", first, "ENGINE_LOG_QUIET=0"), 0) << first;
+    fs::remove_all(dir + "writable");
     ASSERT_EQ(run("--monkey 400 --seed 11 --frame-limit 30", second, "ENGINE_LOG_QUIET=0"), 0) << second;
     const auto withoutTimes = [](std::string text) {
         const size_t at = text.find(", longest frame");
