@@ -1,0 +1,301 @@
+// The decoration step: the stack shown for the count handed over, stickers from
+// the bar, the third star at ten stickers, the once-per-run voice and particle
+// cycle, and the dish picture saved for the meal scene.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <memory>
+#include <string>
+
+#include "activities/CommonEat.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
+#include "engine/renderer/TextureCache.h"
+#include "framework/nodes/KivButton.h"
+#include "tests/scenes/p011_catch/P011CatchSupport.h"
+#include "toolkit/DecorationLayer.h"
+#include "toolkit/StarProgressBar.h"
+#include "widgets/ScrollLayer.h"
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+using p011test::P011Test;
+
+TEST(P011DecoRules, StackCountIsTheCatchClampedToThreeToTen) {
+    const struct {
+        int caught, shown;
+    } rows[] = {{-2, 3}, {0, 3}, {3, 3}, {7, 7}, {15, 10}, {10, 10}, {4, 4}, {-100, 3}};
+    for (const auto& row : rows) EXPECT_EQ(P011_004::stackCount(row.caught), row.shown) << row.caught;
+}
+
+TEST(P011DecoRules, StickerPicturesParticlesAndPictureSize) {
+    EXPECT_EQ(P011_004::stickerFile(1), "game/03_minigame/p011/littledeco/001.png");
+    EXPECT_EQ(P011_004::stickerFile(16), "game/03_minigame/p011/littledeco/016.png");
+    const char* cycle[] = {"particles/deco001.plist", "particles/deco002.plist", "particles/deco003.plist",
+                           "particles/deco004.plist", "particles/deco005.plist", "particles/deco006.plist"};
+    for (int counter = 0; counter < 13; ++counter)
+        EXPECT_EQ(P011_004::stickerParticle(counter), cycle[counter % 6]) << counter;
+    EXPECT_EQ(P011_004::renderWidth(engine::Size(520, 380)), 156);
+    EXPECT_EQ(P011_004::renderHeight(engine::Size(520, 380)), 114);
+    EXPECT_EQ(P011_004::renderWidth(engine::Size(101, 99)), 30);
+}
+
+// The stack as the scene shows it for the count of the catching step; the
+// sprites left out are gone from the layout's name table too.
+TEST_F(P011Test, TheStackShowsTheClampedCount) {
+    const struct {
+        int caught, shown;
+    } rows[] = {{-2, 3}, {0, 3}, {3, 3}, {7, 7}, {15, 10}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.caught);
+        P011_004::s_iPanCakeNum = row.caught;
+        P011_004* scene = makeDeco();
+        ASSERT_EQ(static_cast<int>(scene->m_vecPanCakes.size()), row.shown);
+        for (int i = 1; i <= 10; ++i) {
+            char name[8];
+            std::snprintf(name, sizeof name, "%03d", i);
+            Node* node = scene->sceneJson->getSubNode(name);
+            if (i <= row.shown) {
+                ASSERT_NE(node, nullptr) << name;
+                EXPECT_EQ(scene->m_vecPanCakes[static_cast<size_t>(i - 1)], node);
+                EXPECT_EQ(node->getParent(), scene->m_pPlateLayer);
+            } else {
+                EXPECT_EQ(node, nullptr) << name;
+                EXPECT_EQ(scene->sceneJson->getSubNodeIndexByKey(name), -1) << name;
+            }
+        }
+        // They wait above the screen and drop onto the plate one after another.
+        for (Node* pancake : scene->m_vecPanCakes)
+            EXPECT_GT(pancake->getParent()->convertToWorldSpace(pancake->getPosition()).y, scene->winSize.height);
+        ASSERT_TRUE(stepUntil(
+            [scene] {
+                Node* last = scene->m_vecPanCakes.back();
+                return last->getPosition().distance(KivBase::convertToKivBase(last)->getSavedPosition()) < 0.5f;
+            },
+            0.5f * row.shown + 1.5f));
+        EXPECT_TRUE(played("P011:013"));
+        drop();
+    }
+}
+
+TEST_F(P011Test, TheThirdStarLightsAtTheTenthStickerOnceAndNeverByTheCancelItem) {
+    P011_004::s_iPanCakeNum = 5;
+    P011_004* scene = makeDeco();
+    stepFor(4.0f);
+    ASSERT_NE(scene->m_pDecoLayer, nullptr);
+    EXPECT_EQ(scene->m_pStarProgress->getLitCount(), 2);
+    auto item = [](int n) {
+        KivSprite* icon = KivSprite::create();
+        icon->setUserTag(static_cast<float>(n));
+        return icon;
+    };
+    KivSprite* cancel = item(0);
+    for (int n = 1; n <= 9; ++n) scene->onDecoClickEnd(item(n), nullptr);
+    EXPECT_EQ(scene->m_pDecoLayer->decoContainer->getChildrenCount(), 9u);
+    EXPECT_EQ(scene->m_pStarProgress->getLitCount(), 2);
+    EXPECT_TRUE(scene->nextButton->isVisible()) << "the next button from the first sticker on";
+
+    // One thrown away and one more: nine again (the thrown one still counts while it flies).
+    scene->onDecoClickEnd(cancel, nullptr);
+    EXPECT_FALSE(scene->m_bStarLit);
+    stepFor(2.0f);
+    EXPECT_EQ(scene->m_pDecoLayer->decoContainer->getChildrenCount(), 8u);
+    scene->onDecoClickEnd(item(3), nullptr);
+    EXPECT_EQ(scene->m_pStarProgress->getLitCount(), 2);
+    scene->onDecoClickEnd(item(4), nullptr);
+    EXPECT_EQ(scene->m_pDecoLayer->decoContainer->getChildrenCount(), 10u);
+    EXPECT_TRUE(scene->m_bStarLit);
+    EXPECT_EQ(scene->m_pStarProgress->getLitCount(), 3);
+    EXPECT_TRUE(played("Common:101"));
+    scene->onDecoClickEnd(item(5), nullptr);
+    EXPECT_EQ(scene->m_pStarProgress->getLitCount(), 3) << "once only";
+    // Ten already there when only the cancel item is clicked: no star from it.
+    drop();
+    P011_004* again = makeDeco();
+    stepFor(4.0f);
+    for (int n = 1; n <= 9; ++n) again->onDecoClickEnd(item(n), nullptr);
+    again->m_pDecoLayer->decoContainer->addChild(engine::Node::create());
+    again->onDecoClickEnd(item(0), nullptr);
+    EXPECT_FALSE(again->m_bStarLit);
+}
+
+TEST_F(P011Test, FirstStickerVoiceOncePerRunAndTheParticleCycleGoesOnAcrossVisits) {
+    auto item = [](int n) {
+        KivSprite* icon = KivSprite::create();
+        icon->setUserTag(static_cast<float>(n));
+        return icon;
+    };
+    P011_004* scene = makeDeco();
+    stepFor(4.0f);
+    const bool voicedBefore = P011_004::firstStickerVoiced();
+    scene->onDecoClickEnd(item(2), nullptr);
+    EXPECT_TRUE(P011_004::firstStickerVoiced());
+    if (!voicedBefore) {
+        EXPECT_TRUE(played(P011_004::FIRST_STICKER_VOICE));
+    }
+    const int counter = P011_004::particleCounter();
+    scene->onDecoClickEnd(item(3), nullptr);
+    EXPECT_EQ(P011_004::particleCounter(), counter + 1);
+    engine::ParticleSystem* last = nullptr;
+    for (Node* child : scene->sceneJson->getChildren())
+        if (auto* p = dynamic_cast<engine::ParticleSystem*>(child)) last = p;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->getPlistFile().find(P011_004::stickerParticle(counter).substr(10)) != std::string::npos, true)
+        << last->getPlistFile();
+    drop();
+
+    Common::sound.clearAllExcept(std::vector<std::string>{});
+    P011_004* second = makeDeco();
+    stepFor(4.0f);
+    second->onDecoClickEnd(item(1), nullptr);
+    EXPECT_FALSE(played(P011_004::FIRST_STICKER_VOICE)) << "later visits stay silent";
+    EXPECT_EQ(P011_004::particleCounter(), counter + 2) << "the cycle does not restart";
+}
+
+TEST_F(P011Test, ADragOutLandsOnThePlateOrGoesBack) {
+    P011_004* scene = makeDeco();
+    stepFor(4.0f);
+    auto dragOut = [&](const Vec2& at) {
+        KivSprite* icon = KivSprite::create();
+        icon->setUserTag(6.0f);
+        KivSprite* dragged = KivSprite::create(P011_004::stickerFile(6), true);
+        scene->addChild(dragged, 500);
+        dragged->setPosition(Vec2(1300, 400));
+        dragged->saveCurrentProperties();
+        dragged->setPosition(at);
+        icon->setUserData(dragged);
+        scene->onDecoDragEnd(icon, nullptr);
+        return dragged;
+    };
+    Node* plate = scene->m_pPlateLayer;
+    const Vec2 centre = plate->getParent()->convertToWorldSpace(plate->getPosition()) + Vec2(0, -60);
+    dragOut(centre);
+    ASSERT_EQ(scene->m_pDecoLayer->decoContainer->getChildrenCount(), 1u);
+    EXPECT_TRUE(scene->nextButton->isVisible());
+    Node* away = dragOut(Vec2(60, 700));
+    EXPECT_EQ(scene->m_pDecoLayer->decoContainer->getChildrenCount(), 1u);
+    stepFor(0.5f);
+    EXPECT_EQ(away->getPosition(), Vec2(1300, 400)) << "back where it was lifted";
+    // Without a dragged node nothing happens.
+    KivSprite* empty = KivSprite::create();
+    empty->setUserTag(2.0f);
+    scene->onDecoDragEnd(empty, nullptr);
+    EXPECT_EQ(scene->m_pDecoLayer->decoContainer->getChildrenCount(), 1u);
+}
+
+// The picture: 1.2 x a quarter of the plate layer, the plate drawn in the middle
+// over a transparent border; a picture of an earlier visit is replaced.
+TEST_F(P011Test, TheDishPictureShowsThePlateAtAQuarterInATransparentFrame) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string path = files->getWritablePath() + P011_004::DISH_FILE;
+    engine::Image old;
+    ASSERT_TRUE(old.initWithColor(8, 8, 255, 0, 0, 255));
+    ASSERT_TRUE(old.saveToFile(path, false));
+
+    P011_004::s_iPanCakeNum = 6;
+    P011_004* scene = makeDeco();
+    stepFor(4.0f);
+    auto item = [](int n) {
+        KivSprite* icon = KivSprite::create();
+        icon->setUserTag(static_cast<float>(n));
+        return icon;
+    };
+    for (int n = 1; n <= 4; ++n) scene->onDecoClickEnd(item(n), nullptr);
+    const Vec2 position = scene->m_pPlateLayer->getPosition();
+    ASSERT_TRUE(scene->savePanCakeRender());
+    EXPECT_EQ(scene->m_pPlateLayer->getPosition(), position);
+    EXPECT_FLOAT_EQ(scene->m_pPlateLayer->getScale(), 1.0f);
+
+    ASSERT_TRUE(files->isFileExist(path));
+    engine::Director::getInstance()->getTextureCache()->removeTextureForKey(path);
+    auto image = std::make_unique<engine::Image>();
+    ASSERT_TRUE(image->initWithImageFile(path));
+    const engine::Size size = scene->m_pPlateLayer->getContentSize();
+    ASSERT_EQ(image->getWidth(), P011_004::renderWidth(size));
+    ASSERT_EQ(image->getHeight(), P011_004::renderHeight(size));
+    const int w = image->getWidth(), h = image->getHeight();
+    const unsigned char* p = image->getData();
+    auto alpha = [&](int x, int y) { return p[(static_cast<size_t>(y) * w + x) * 4 + 3]; };
+    // The border: a tenth of the drawn plate on each side.
+    for (int x = 0; x < w; ++x) {
+        EXPECT_EQ(alpha(x, 0), 0) << x;
+        EXPECT_EQ(alpha(x, h - 1), 0) << x;
+    }
+    for (int y = 0; y < h; ++y) {
+        EXPECT_EQ(alpha(0, y), 0) << y;
+        EXPECT_EQ(alpha(w - 1, y), 0) << y;
+    }
+    // Rows from the top: the pancakes sit on the plate in the lower middle.
+    int opaque = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) opaque += alpha(x, y) > 200;
+    EXPECT_GT(opaque, w * h / 10) << "the plate is drawn";
+    EXPECT_GT(alpha(w / 2, h * 2 / 3), 200) << "plate under the centre";
+    std::set<uint32_t> colours;
+    for (int i = 0; i < w * h && colours.size() < 4; ++i) {
+        if (p[i * 4 + 3] < 250) continue;
+        uint32_t c;
+        std::memcpy(&c, p + i * 4, 4);
+        colours.insert(c);
+    }
+    EXPECT_GT(colours.size(), 2u) << "plate, pancakes and stickers differ";
+}
+
+TEST_F(P011Test, ADishPictureThatCannotBeWrittenIsReportedNotTakenForDone) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string path = files->getWritablePath() + P011_004::DISH_FILE;
+    // A folder in the picture's place: nothing can be written there.
+    ASSERT_TRUE(files->createDirectory(path));
+    P011_004* scene = makeDeco();
+    stepFor(4.0f);
+    engine::Log::clearCaptured();
+    EXPECT_FALSE(scene->savePanCakeRender());
+    bool logged = false;
+    for (const std::string& line : engine::Log::captured())
+        logged = logged || (line.compare(0, 2, "E/") == 0 && line.find("pancake.png") != std::string::npos);
+    EXPECT_TRUE(logged);
+    EXPECT_TRUE(scene->m_pPlateLayer->isVisible());
+    EXPECT_FLOAT_EQ(scene->m_pPlateLayer->getScale(), 1.0f);
+    files->removeDirectory(path);
+}
+
+class P011NextTest : public P011Test {
+protected:
+    // Stickers, then next: the picture saved at once, the scene closed to touches,
+    // and 3 s later the meal scene with the lit stars.
+    void finishWith(int stickers, int stars) {
+        apptest::TestSceneLoader meal(GAME_COMMON_EAT, &p011test::recordScene26, &p011test::noPreload);
+        P011_004* scene = makeDeco();
+        stepFor(4.0f);
+        for (int n = 1; n <= stickers; ++n) {
+            KivSprite* icon = KivSprite::create();
+            icon->setUserTag(static_cast<float>(n));
+            scene->onDecoClickEnd(icon, nullptr);
+        }
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->removeFile(files->getWritablePath() + "pancake.png");
+        scene->nextButtonClicked(scene->nextButton, nullptr);
+        EXPECT_FALSE(scene->isEnabled());
+        EXPECT_FALSE(scene->nextButton->isEnabled());
+        EXPECT_TRUE(files->isFileExist(files->getWritablePath() + "pancake.png"));
+        EXPECT_TRUE(played("Common:015"));
+        stepFor(2.9f);
+        EXPECT_TRUE(p011test::requestedScenes().empty());
+        ASSERT_TRUE(stepUntil([] { return !p011test::requestedScenes().empty(); }, 3.0f));
+        EXPECT_EQ(p011test::requestedScenes().front(), GAME_COMMON_EAT);
+        EXPECT_EQ(CommonEat::s_iFromGame, GAME_P011);
+        EXPECT_EQ(CommonEat::s_iStarNum, stars);
+        EXPECT_EQ(CommonEat::s_iExtraValue, -1);
+    }
+};
+
+TEST_F(P011NextTest, WithoutTheDecorationStarTheMealGetsTwo) { finishWith(1, 2); }
+
+TEST_F(P011NextTest, WithTenStickersTheMealGetsThree) { finishWith(10, 3); }
+
+}  // namespace
