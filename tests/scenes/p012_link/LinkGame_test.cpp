@@ -62,11 +62,13 @@ TEST_F(LinkGame, TheTutorialRingsOnlyAWholeStrokeAndRunsOncePerRun) {
     EXPECT_EQ(scene->m_vecDecorations.size(), 4u);
     EXPECT_TRUE(P012_006::s_bShowNoviceTips);
 
-    // All four in one stroke: collected at once, counted per kind, then the timed game.
+    // All four in one stroke: collected at once, counted per kind, then the timed game (the collected
+    // decorations are gone by the time the finger lifts: only their place is kept).
+    const engine::Vec2 lastPlace = world(tutorial.back());
     strokeThrough(tutorial, false);
     EXPECT_EQ(scene->m_iOutlineSoundIndex, 3);
     driver().step(1.5f);
-    touchEnd(0, world(tutorial.back()));
+    touchEnd(0, lastPlace);
     driver().stepFrames(2);
     std::vector<int> expected(12, 0);
     for (int k : {2, 5, 8, 11}) expected[static_cast<size_t>(k - 1)] = 1;
