@@ -1,6 +1,6 @@
 // The pancake chain's first two steps played from the main map: the batter (room 11)
 // through the dialogue, the butter, the foods and the mixer, then the pouring and
-// cooking (18) up to its request for the catching step (19).
+// cooking (18) until the catching step (19) runs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "app/DataManager.h"
 #include "engine/base/Log.h"
 #include "framework/nodes/KivButton.h"
+#include "scenes/P011_003.h"
 #include "tests/scenes/p011/P011TestSupport.h"
 
 using engine::Vec2;
@@ -18,7 +19,7 @@ namespace {
 
 class P011Playthrough : public p011test::PancakeTest {};
 
-TEST_F(P011Playthrough, FromTheMapThroughTheBatterAndTheCookingToTheCatchingRequest) {
+TEST_F(P011Playthrough, FromTheMapThroughTheBatterAndTheCookingToTheCatching) {
     ASSERT_TRUE(reachMainMap()) << driver().lastError();
     const int starsBefore = DataManager::getTotalStars();
     ASSERT_TRUE(enterRoom(GAME_P011)) << driver().lastError();
@@ -77,17 +78,12 @@ TEST_F(P011Playthrough, FromTheMapThroughTheBatterAndTheCookingToTheCatchingRequ
     EXPECT_FALSE(cooking->homeButton->isEnabled());
     screenshot("08_cooked");
 
-    // 5.5 s after the press the chain asks for the catching step; this tree has no scene 19
-    // yet, so the request is refused with its line.
-    driver().step(3.5f);
-    const std::string refusal = "no scene registered for game 19";
-    bool asked = false;
-    for (const std::string& line : engine::Log::captured()) asked = asked || line.find(refusal) != std::string::npos;
-    EXPECT_TRUE(asked);
-    EXPECT_EQ(errorLines({refusal, "no scene registered under game number 19"}), std::vector<std::string>{});
-    // Nothing of these steps persists: no stars are awarded before the meal.
+    // 5.5 s after the press the chain goes on to the catching step. Nothing of these steps
+    // persists: no stars are awarded before the meal.
+    ASSERT_TRUE(driver().waitScene(Common::getGameName(GAME_P011_003), 20.0f)) << driver().lastError();
+    EXPECT_NE(running<P011_003>(), nullptr);
+    EXPECT_EQ(errorLines(), std::vector<std::string>{});
     EXPECT_EQ(DataManager::getTotalStars(), starsBefore);
-    EXPECT_EQ(running<P011_002>(), cooking);
 }
 
 }  // namespace

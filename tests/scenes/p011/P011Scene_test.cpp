@@ -249,10 +249,10 @@ TEST_F(P011Scene, EachPlaceTakesOnePourThenTheSwitchCooksAndSceneNineteenIsAsked
     EXPECT_GE(scene->sceneJson->getChildrenCount(), children + 4);
     driver().step(2.0f);
     EXPECT_FALSE(Common::sound.isPlaying("P011:024"));
-    EXPECT_FALSE(logged("no scene registered for game 19"));
+    EXPECT_FALSE(Loading::s_isLoading);
     driver().step(1.6f);
-    // This tree has no scene 19: the request is refused with its line.
-    EXPECT_TRUE(logged("no scene registered for game 19"));
+    // 5.5 s after the press: the change to the catching step.
+    EXPECT_TRUE(Loading::s_isLoading);
     EXPECT_FALSE(scene->homeButton->isEnabled());
 }
 
