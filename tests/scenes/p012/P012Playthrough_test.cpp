@@ -144,17 +144,8 @@ TEST_F(P012Playthrough, FromTheMapThroughThreeSpoonfulsAndTheSlicingToTheFilling
 
     // No star is lit in this step; 2.5 s after the end the filling step is asked for.
     EXPECT_EQ(_room->m_pStarProgress->getLitCount(), 0);
-    const bool fillingBuilt = PLoader::s_loaderMap->count(GAME_P012_002) > 0;
-    std::vector<std::string> allowed;
-    if (fillingBuilt) {
-        ASSERT_TRUE(driver().waitScene(Common::getGameName(GAME_P012_002), 10.0f)) << driver().lastError();
-    } else {
-        // Without the filling step in this build, the change is refused with a log line.
-        ASSERT_TRUE(driver().stepUntil([this] { return driver().logContains("no scene registered for game 21"); },
-                                       "the request for game 21", 3.0f))
-            << driver().lastError();
-        allowed = {"no scene registered for game 21", "no scene registered under game number 21"};
-    }
+    ASSERT_TRUE(driver().waitScene(Common::getGameName(GAME_P012_002), 10.0f)) << driver().lastError();
+    const std::vector<std::string> allowed;
     EXPECT_EQ(DataManager::getTotalStars(), starsBefore);
     const std::vector<std::string> errors = errorLines(allowed);
     EXPECT_TRUE(errors.empty()) << errors.front();

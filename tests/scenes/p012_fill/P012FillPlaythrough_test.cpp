@@ -1,6 +1,6 @@
 // The dumpling chain's filling, folding and oven steps played from the main map:
 // entered as the pumpkin step hands over (game 21), through 22 and 23 to the
-// request for the link game (25).
+// link game (25) running.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,13 +96,8 @@ TEST_F(P012FillPlaythrough, FromTheMapThroughFillingFoldingAndTheOvenToTheLinkGa
     screenshot("p012_fill_08_baking");
     driver().step(3.0f);
     screenshot("p012_fill_09_baked");
-    // The link game is another step's: where it is not registered the request is refused with its line.
-    ASSERT_TRUE(driver().stepUntil(
-        [this] {
-            return driver().sceneName() == Common::getGameName(GAME_P012_006) ||
-                   driver().logContains("no scene registered for game 25");
-        },
-        "the request for game 25", 5.0f));
+    // The oven hands over to the link game.
+    ASSERT_TRUE(driver().waitScene(Common::getGameName(GAME_P012_006), 20.0f)) << driver().lastError();
     const std::vector<std::string> missing = missingLines();
     EXPECT_TRUE(missing.empty()) << missing.front();
 }

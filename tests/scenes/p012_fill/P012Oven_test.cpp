@@ -56,7 +56,9 @@ TEST_F(P012Oven, OnlyAnUpwardDragLongerThanAThirdOfThePlatePushesItIn) {
         carry(at, at + d.step, 0.5f);
         driver().step(0.2f);
         EXPECT_EQ(pushedIn(), d.pushes) << d.what;
-        if (!d.pushes) EXPECT_EQ(scene->m_pPlate->getPosition(), start) << d.what << ": the plate never follows";
+        if (!d.pushes) {
+            EXPECT_EQ(scene->m_pPlate->getPosition(), start) << d.what << ": the plate never follows";
+        }
     }
     EXPECT_FALSE(scene->m_pOffSwitch->isEnabled()) << "the switch waits for the door";
     ASSERT_TRUE(driver().stepUntil([&] { return scene->m_pOffSwitch->isEnabled(); }, "the switch", 3.0f));
