@@ -16,15 +16,16 @@
 #include "scenes/P012_005.h"
 #include "scenes/P012_006.h"
 #include "tests/scenes/SceneTestSupport.h"
+#include "tests/scenes/p012_fill/P012FillSupport.h"
 #include "widgets/ScrollBaseLayer.h"
 #include "widgets/VScrollLayer.h"
 
 namespace linktest {
 
-class LinkTest : public scenetest::SceneTest {
+class LinkTest : public p012filltest::FillTest {
 protected:
     void SetUp() override {
-        SceneTest::SetUp();
+        FillTest::SetUp();
         P012_006::s_bShowNoviceTips = true;
         P012_005::s_vecTagData.clear();
     }
@@ -39,7 +40,7 @@ protected:
         drop(plating);
         P012_006::s_bShowNoviceTips = true;
         P012_005::s_vecTagData.clear();
-        SceneTest::TearDown();
+        FillTest::TearDown();
     }
 
     P012_006* openLink() {
