@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -45,7 +44,6 @@ struct SceneResult {
     double preloadMs = -1;
     double busiestMs = 0;        // update + visit of the busiest frame
     double busiestRenderMs = 0;  // that frame's renderer run and rasteriser finish
-    double renderMaxMs = 0;      // the longest renderer run of any frame
     unsigned drawCalls = 0;      // of the busiest frame
     double peakMb = 0;
     int frames = 0;
@@ -83,7 +81,6 @@ void frame(SceneResult* into) {
         into->busiestRenderMs = render;
         into->drawCalls = r ? r->getDrawnBatches() : 0;
     }
-    into->renderMaxMs = std::max(into->renderMaxMs, render);
     ++into->frames;
 }
 
@@ -171,7 +168,7 @@ void benchScene(benchmark::State& state, int number, std::string name) {
         result.peakMb = residentMb();
         result.preloadMs = enter(number, result);
         // What the entry itself cost is not the playthrough's.
-        result.busiestMs = result.busiestRenderMs = result.renderMaxMs = 0;
+        result.busiestMs = result.busiestRenderMs = 0;
         result.drawCalls = 0;
         result.frames = 0;
         play(result);
@@ -234,7 +231,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_scenes: %s\n", error.c_str());
         return 1;
     }
-    int status = 0;
     {
         host::Host game(options);
         g_input = game.begin(error);
@@ -259,5 +255,5 @@ int main(int argc, char** argv) {
     }
     benchmark::Shutdown();
     enginetest::removeTree(writable);
-    return status;
+    return 0;
 }
