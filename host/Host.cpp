@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -64,7 +67,14 @@ bool askInWindow(SDL_Window* window, const std::string& title, const std::string
 
 }  // namespace
 
-Host::Host(const HostOptions& options) : _options(options) {}
+Host::Host(const HostOptions& options) : _options(options) { returnLargeBlocksWhenFreed(); }
+
+void Host::returnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+    // A fixed threshold turns the dynamic one off.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(LARGE_BLOCK_BYTES));
+#endif
+}
 
 Host::~Host() { stop(); }
 

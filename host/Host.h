@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,12 @@ public:
     // With --seed or a monkey run the engine's random numbers are fixed to the
     // seed (the game's own randomize keeps them); otherwise each launch differs.
     static void seedRandom(const HostOptions& options);
+    // Large blocks (decoded pictures, the software rasteriser's texture copies)
+    // always get their own mapping, given back when freed. The C library's
+    // default raises that threshold after the first such free, after which
+    // every scene's pictures land in the heap and stay resident when freed.
+    static void returnLargeBlocksWhenFreed();
+    static constexpr size_t LARGE_BLOCK_BYTES = 128 * 1024;
 
     explicit Host(const HostOptions& options);
     ~Host();
