@@ -70,8 +70,9 @@ void frame(SceneResult* into) {
     const double finishMs = ms(Clock::now() - finishStart);
     if (!into) return;
     const engine::Director::FrameTimes& t = engine::Director::getInstance()->getLastFrameTimes();
-    const double cpu = (t.update + t.visit) * 1000.0;
-    const double render = t.render * 1000.0 + finishMs;
+    // Render targets drawn and pictures handed to GL before the render are the rasteriser's work too.
+    const double cpu = (t.update + t.visit - t.gl) * 1000.0;
+    const double render = (t.gl + t.render) * 1000.0 + finishMs;
     engine::Renderer* r = engine::Director::getInstance()->getRenderer();
     into->peakMb = std::max(into->peakMb, residentMb());
     // Frames of another scene (a tap that left this one, its loading screen) are not this scene's.

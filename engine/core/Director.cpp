@@ -14,6 +14,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/platform/GLContext.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/renderer/GL.h"
 #include "engine/renderer/Renderer.h"
@@ -259,14 +260,20 @@ void Director::stepFrame(float dt, bool draw) {
     RefGuard keep(this);
     const double start = Clock::monotonicSeconds();
     _lastFrameTimes = FrameTimes();
+    _glAtFrameStart = glSeconds();
     if (!_paused) _scheduler->update(_deltaTime);
     AudioEngine::frameTick(_deltaTime);
     for (auto& hook : frameHooks()) hook(_deltaTime);
     if (_nextScene) setNextScene();
     _lastFrameTimes.update = Clock::monotonicSeconds() - start;
+    _lastFrameTimes.gl = glSeconds() - _glAtFrameStart;
     if (draw) drawScene();
     AutoreleasePool::getInstance()->clear();
     ++_totalFrames;
+}
+
+double Director::glSeconds() const {
+    return (_renderer ? _renderer->getExecuteSeconds() : 0) + Texture2D::getUploadSeconds();
 }
 
 void Director::drawScene() {
@@ -280,6 +287,7 @@ void Director::drawScene() {
         _runningScene->visit(renderer, Mat4::IDENTITY, 0);
     }
     const double visited = Clock::monotonicSeconds();
+    _lastFrameTimes.gl = glSeconds() - _glAtFrameStart;
     if (renderer) {
         renderer->render();
         renderer->endFrame();

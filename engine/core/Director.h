@@ -100,6 +100,9 @@ public:
     // commands); the renderer's run with the swap (the GL driver's part).
     struct FrameTimes {
         double update = 0, visit = 0, render = 0;
+        // The part of update and visit spent in GL: render targets drawn at
+        // once and pictures handed to GL.
+        double gl = 0;
     };
     const FrameTimes& getLastFrameTimes() const { return _lastFrameTimes; }
     // Hooks other engine parts run every frame after the scheduler; they stay across reset().
@@ -116,6 +119,8 @@ public:
     const Mat4& getMatrix(MatrixStack type) const;
 
 private:
+    // GL work of the renderer and the texture uploads so far.
+    double glSeconds() const;
     Director();
     ~Director() override;
     void setNextScene();
@@ -129,6 +134,7 @@ private:
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     Renderer* _renderer = nullptr;
+    double _glAtFrameStart = 0;  // glSeconds() when the frame began
     GLView* _glView = nullptr;
 
     Scene* _runningScene = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/math/Mat4.h"
@@ -236,6 +237,7 @@ void Renderer::renderQueue(int renderQueueID) {
 void Renderer::executeQueue(int id) {
     ++_renderDepth;
     if (_renderDepth == 1) {
+        _executeStart = Clock::monotonicSeconds();
         Texture2D::drainDeferredDeletes();
         GLStateCache::invalidate();
         setupBuffers();
@@ -277,7 +279,7 @@ void Renderer::executeQueue(int id) {
             q->items.swap(items);
         }
     }
-    --_renderDepth;
+    if (--_renderDepth == 0) _executeSeconds += Clock::monotonicSeconds() - _executeStart;
 }
 
 bool Renderer::sameMaterial(const Batch& b, const Item& item) {

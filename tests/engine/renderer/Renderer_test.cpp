@@ -5,6 +5,7 @@
 
 #include "GLTest.h"
 #include "QuadHelper.h"
+#include "engine/base/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GL.h"
@@ -82,6 +83,32 @@ TEST_F(RendererTest, CommandsQueuedByACallbackRunInTheSameRender) {
     mark("next");
     renderer()->render();
     EXPECT_EQ(log, (std::vector<std::string>{"outer", "next", "queued-by-callback"}));
+}
+
+// The frame times split a render target's drawing from the update that asked for it.
+TEST_F(RendererTest, ExecutionTimeCoversEveryRenderAndQueue) {
+    auto busy = [](double seconds) {
+        const double until = Clock::monotonicSeconds() + seconds;
+        while (Clock::monotonicSeconds() < until) {
+        }
+    };
+    const double before = renderer()->getExecuteSeconds();
+    _groups.emplace_back();
+    GroupCommand& g = _groups.back();
+    g.init(0.0f, renderer());
+    renderer()->addCommand(&g);
+    renderer()->pushGroup(g.getRenderQueueID());
+    custom([&] { busy(0.004); });
+    renderer()->popGroup();
+    renderer()->render();
+    const double rendered = renderer()->getExecuteSeconds() - before;
+    EXPECT_GE(rendered, 0.004) << "a command inside a group";
+
+    const int detached = renderer()->pushDetachedGroup();
+    custom([&] { busy(0.004); });
+    renderer()->popGroup();
+    renderer()->renderQueue(detached);
+    EXPECT_GE(renderer()->getExecuteSeconds() - before, rendered + 0.004) << "a render target's queue";
 }
 
 TEST_F(RendererTest, RenderInsideAnOpenGroupKeepsTheRestOfTheGroup) {
