@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Common.h"
+#include "app/PBase.h"
 #include "app/PLoader.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/TransitionScene.h"
@@ -12,6 +13,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -232,6 +234,13 @@ void Loading::onWatchdogTick() {
 void Loading::loadNextSceneSound() {
     Common::loadCommonEffect();
     if (const char* group = soundGroupOf(gameNumber)) Common::sound.preload(group);
+    preloadMusicOf(gameNumber);
+}
+
+void Loading::preloadMusicOf(GameNumber number) {
+    const SoundTemplate* row = ConfigDataTemplate<SoundTemplate>::find(PBase::musicKeyOf(number));
+    if (row == nullptr) return;
+    for (const std::string& file : row->fileList()) engine::AudioEngine::getInstance()->preload(file);
 }
 
 const char* Loading::soundGroupOf(GameNumber number) {

@@ -67,6 +67,10 @@ public:
     static engine::Scene* createNextScene(GameNumber number, void* userData);
     // The sound group preloaded with `number` besides "Common"; null when it has none.
     static const char* soundGroupOf(GameNumber number);
+    // Decodes the music the scene of `number` starts on entering, on the audio
+    // worker while the loading screen shows (played undecoded, the first play
+    // decodes it in the scene's first frame).
+    static void preloadMusicOf(GameNumber number);
 
     // Video-ad hold; nothing in the game starts it.
     void playVideoAds(bool hold);

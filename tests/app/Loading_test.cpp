@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -10,9 +11,12 @@
 #include "Mp3Fixture.h"
 #include "app/Common.h"
 #include "app/Loading.h"
+#include "app/PBase.h"
 #include "app/PLoader.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AsyncLockstep.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -366,6 +370,31 @@ TEST_F(LoadingTest, MusicSurvivesOnlyTheWayToTheHubScenesAndOnlyTheButtonSoundPl
         EXPECT_NE(row.log->node, nullptr) << row.number;
         KivUtils::stopBackgroundMusic();
     }
+}
+
+TEST_F(LoadingTest, TheTargetsMusicIsDecodedBeforeTheTargetShows) {
+    const SoundTemplate* row = ConfigDataTemplate<SoundTemplate>::find(PBase::musicKeyOf(GAME_P004));
+    ASSERT_NE(row, nullptr);
+    ASSERT_FALSE(row->fileList().empty());
+    const std::string music = row->fileList().front();
+    testsupport::ToneSpec tone;
+    tone.seconds = 1.0;
+    const std::filesystem::path file = writablePath() + music;
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(testsupport::writeSineMp3(file.string(), tone));
+    engine::AudioEngine::getInstance()->uncache(music);
+    ASSERT_LT(engine::AudioEngine::getInstance()->getDurationForPath(music), 0.0f);
+
+    ASSERT_NE(startLoading(GAME_P004), nullptr);
+    ASSERT_TRUE(stepUntil([] { return PreloadRoom::s_log.created > 0; }, 3.0f));
+    EXPECT_EQ(PreloadRoom::s_log.shownAtMs, 0) << "still behind the loading screen";
+    // The workers' jobs handed over so far run out.
+    const bool lockstep = engine::AsyncLockstep::isEnabled();
+    engine::AsyncLockstep::setEnabled(true);
+    engine::AsyncLockstep::waitIdle(10.0);
+    engine::AsyncLockstep::setEnabled(lockstep);
+    EXPECT_GT(engine::AudioEngine::getInstance()->getDurationForPath(music), 0.5f)
+        << "the music was not decoded while the loading screen showed";
 }
 
 // ---------------------------------------------------------------- interstitials
