@@ -1,9 +1,9 @@
 // Every registered scene, as the game reaches it: its preload (layouts,
 // skeletons and pictures on the loader's workers, from the first preload task
 // to the last complete notification) and the busiest frame of a seeded
-// playthrough of taps, drags and pinches (the scheduler's update with the
-// visit that builds the render commands; the renderer's run with the software
-// rasteriser finishing the frame is reported apart), with its draw calls and
+// playthrough of taps, drags and pinches (the main thread's CPU time in the
+// scheduler's update and the visit that builds the render commands; the GL
+// work on the software rasteriser is reported apart), with its draw calls and
 // the peak resident memory while the scene ran. Ends with one table.
 //   bench_scenes [--events N] [google-benchmark flags]
 #include <benchmark/benchmark.h>
@@ -42,7 +42,7 @@ struct SceneResult {
     int number = 0;
     std::string name;
     double preloadMs = -1;
-    double busiestMs = 0;        // update + visit of the busiest frame
+    double busiestMs = 0;        // CPU time of update + visit of the busiest frame, GL work left out
     double busiestRenderMs = 0;  // that frame's renderer run and rasteriser finish
     unsigned drawCalls = 0;      // of the busiest frame
     double peakMb = 0;
@@ -70,8 +70,9 @@ void frame(SceneResult* into) {
     const double finishMs = ms(Clock::now() - finishStart);
     if (!into) return;
     const engine::Director::FrameTimes& t = engine::Director::getInstance()->getLastFrameTimes();
-    // Render targets drawn and pictures handed to GL before the render are the rasteriser's work too.
-    const double cpu = (t.update + t.visit - t.gl) * 1000.0;
+    // The game's own work is the main thread's CPU time in update and visit; GL work done
+    // there (render targets drawn at once, pictures handed to GL) is the rasteriser's.
+    const double cpu = (t.updateCpu + t.visitCpu - t.glCpu) * 1000.0;
     const double render = (t.gl + t.render) * 1000.0 + finishMs;
     engine::Renderer* r = engine::Director::getInstance()->getRenderer();
     into->peakMb = std::max(into->peakMb, residentMb());
@@ -195,9 +196,10 @@ void printTable() {
         std::printf("%-6d %-18s %12s %14.2f %15.2f %11u %9.1f %8d\n", r.number, r.name.c_str(), preload, r.busiestMs,
                     r.busiestRenderMs, r.drawCalls, r.peakMb, r.frames);
     }
-    std::printf("busiest ms: update and visit (command building) of the busiest frame while the scene ran; rasteriser\n"
-                "ms: that frame's renderer run and GL finish on the software rasteriser; peak MB: the process's resident\n"
-                "memory; frames: the scene's own frames. Goals: preload < %lld ms, busiest < 2 ms, peak < 200 MB\n",
+    std::printf("busiest ms: CPU time of update and visit (command building) of the busiest frame while the scene\n"
+                "ran, GL work left out; rasteriser ms: that frame's GL work on the software rasteriser (render, render\n"
+                "targets, uploads, finish); peak MB: the process's resident memory; frames: the scene's own frames.\n"
+                "Goals: preload < %lld ms, busiest < 2 ms, peak < 200 MB\n",
                 static_cast<long long>(Loading::MIN_LOADING_MS));
 }
 

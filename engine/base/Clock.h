@@ -25,6 +25,8 @@ public:
 
     // Monotonic seconds, for measuring frame durations (never injected).
     static double monotonicSeconds();
+    // CPU seconds the calling thread has used.
+    static double threadCpuSeconds();
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/platform/GLContext.h"
 #include "engine/platform/GLView.h"
-#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/GLTime.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/renderer/GL.h"
 #include "engine/renderer/Renderer.h"
@@ -260,20 +260,20 @@ void Director::stepFrame(float dt, bool draw) {
     RefGuard keep(this);
     const double start = Clock::monotonicSeconds();
     _lastFrameTimes = FrameTimes();
-    _glAtFrameStart = glSeconds();
+    _glAtFrameStart = GLTime::wallSeconds();
+    _glCpuAtFrameStart = GLTime::cpuSeconds();
+    const double cpuStart = Clock::threadCpuSeconds();
     if (!_paused) _scheduler->update(_deltaTime);
     AudioEngine::frameTick(_deltaTime);
     for (auto& hook : frameHooks()) hook(_deltaTime);
     if (_nextScene) setNextScene();
     _lastFrameTimes.update = Clock::monotonicSeconds() - start;
-    _lastFrameTimes.gl = glSeconds() - _glAtFrameStart;
+    _lastFrameTimes.updateCpu = Clock::threadCpuSeconds() - cpuStart;
+    _lastFrameTimes.gl = GLTime::wallSeconds() - _glAtFrameStart;
+    _lastFrameTimes.glCpu = GLTime::cpuSeconds() - _glCpuAtFrameStart;
     if (draw) drawScene();
     AutoreleasePool::getInstance()->clear();
     ++_totalFrames;
-}
-
-double Director::glSeconds() const {
-    return (_renderer ? _renderer->getExecuteSeconds() : 0) + Texture2D::getUploadSeconds();
 }
 
 void Director::drawScene() {
@@ -282,12 +282,15 @@ void Director::drawScene() {
     Renderer* renderer = GLContext::getCurrent() ? _renderer : nullptr;
     if (renderer) renderer->clear(Color4F(_clearColor[0], _clearColor[1], _clearColor[2], _clearColor[3]));
     const double start = Clock::monotonicSeconds();
+    const double cpuStart = Clock::threadCpuSeconds();
     if (_runningScene) {
         loadIdentityMatrix(MatrixStack::MODELVIEW);
         _runningScene->visit(renderer, Mat4::IDENTITY, 0);
     }
     const double visited = Clock::monotonicSeconds();
-    _lastFrameTimes.gl = glSeconds() - _glAtFrameStart;
+    _lastFrameTimes.visitCpu = Clock::threadCpuSeconds() - cpuStart;
+    _lastFrameTimes.gl = GLTime::wallSeconds() - _glAtFrameStart;
+    _lastFrameTimes.glCpu = GLTime::cpuSeconds() - _glCpuAtFrameStart;
     if (renderer) {
         renderer->render();
         renderer->endFrame();

@@ -98,11 +98,13 @@ public:
     // Wall-clock seconds the last stepped frame spent: the scheduler's update with the
     // frame hooks and the scene change; the scene's visit (building the render
     // commands); the renderer's run with the swap (the GL driver's part).
+    // Seconds of the last frame: wall time of each phase, the main thread's CPU
+    // time in update and visit, and the part of update and visit spent in GL
+    // (render targets drawn at once, pictures handed to GL; see GLTime).
     struct FrameTimes {
         double update = 0, visit = 0, render = 0;
-        // The part of update and visit spent in GL: render targets drawn at
-        // once and pictures handed to GL.
-        double gl = 0;
+        double updateCpu = 0, visitCpu = 0;
+        double gl = 0, glCpu = 0;
     };
     const FrameTimes& getLastFrameTimes() const { return _lastFrameTimes; }
     // Hooks other engine parts run every frame after the scheduler; they stay across reset().
@@ -119,8 +121,6 @@ public:
     const Mat4& getMatrix(MatrixStack type) const;
 
 private:
-    // GL work of the renderer and the texture uploads so far.
-    double glSeconds() const;
     Director();
     ~Director() override;
     void setNextScene();
@@ -134,7 +134,8 @@ private:
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     Renderer* _renderer = nullptr;
-    double _glAtFrameStart = 0;  // glSeconds() when the frame began
+    double _glAtFrameStart = 0;  // GLTime's totals when the frame began
+    double _glCpuAtFrameStart = 0;
     GLView* _glView = nullptr;
 
     Scene* _runningScene = nullptr;

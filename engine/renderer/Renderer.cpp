@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/math/Mat4.h"
@@ -15,6 +14,7 @@
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/GLTime.h"
 #include "engine/renderer/GroupCommand.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TrianglesCommand.h"
@@ -235,9 +235,9 @@ void Renderer::renderQueue(int renderQueueID) {
 }
 
 void Renderer::executeQueue(int id) {
+    GLTime::Scope timing;
     ++_renderDepth;
     if (_renderDepth == 1) {
-        _executeStart = Clock::monotonicSeconds();
         Texture2D::drainDeferredDeletes();
         GLStateCache::invalidate();
         setupBuffers();
@@ -279,7 +279,7 @@ void Renderer::executeQueue(int id) {
             q->items.swap(items);
         }
     }
-    if (--_renderDepth == 0) _executeSeconds += Clock::monotonicSeconds() - _executeStart;
+    --_renderDepth;
 }
 
 bool Renderer::sameMaterial(const Batch& b, const Item& item) {

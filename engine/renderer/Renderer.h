@@ -68,9 +68,6 @@ public:
     void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
     // Commands waiting in every queue.
     size_t getQueuedCommandCount() const;
-    // Wall time spent executing queues since the renderer was made (render
-    // targets drawn at once between frames included).
-    double getExecuteSeconds() const { return _executeSeconds; }
 
 private:
     struct Item {
@@ -127,8 +124,6 @@ private:
     size_t _iboCapacity = 0;
     uint64_t _buffersContext = 0;
     int _renderDepth = 0;
-    double _executeStart = 0;
-    double _executeSeconds = 0;
     bool _depthTest = false;
     unsigned int _drawnBatches = 0;
     unsigned int _drawnVertices = 0;

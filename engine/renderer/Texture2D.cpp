@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/platform/GLContext.h"
 #include "engine/platform/Image.h"
 #include "engine/renderer/GL.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/GLTime.h"
 
 namespace engine {
 
@@ -103,12 +103,6 @@ bool Texture2D::initWithData(const void* data, size_t dataLen, PixelFormat forma
     return true;
 }
 
-namespace {
-double g_uploadSeconds = 0;  // main thread only
-}  // namespace
-
-double Texture2D::getUploadSeconds() { return g_uploadSeconds; }
-
 void Texture2D::upload() const {
     std::vector<unsigned char> pixels;
     {
@@ -117,7 +111,7 @@ void Texture2D::upload() const {
         pixels.swap(_pendingPixels);
         _hasPending = false;
     }
-    const double start = Clock::monotonicSeconds();
+    GLTime::Scope timing;
     GLuint name = 0;
     glGenTextures(1, &name);
     _name = name;
@@ -129,7 +123,6 @@ void Texture2D::upload() const {
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f), _pixelsWide, _pixelsHigh, 0, f, GL_UNSIGNED_BYTE,
                  pixels.empty() ? nullptr : pixels.data());
     applyTexParams();
-    g_uploadSeconds += Clock::monotonicSeconds() - start;
 }
 
 void Texture2D::applyTexParams() const {

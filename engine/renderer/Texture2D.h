@@ -73,8 +73,6 @@ public:
     // Deletes GL names released on other threads (main thread; the renderer and
     // the texture cache call it every frame).
     static void drainDeferredDeletes();
-    // Wall time the main thread spent handing pixels to GL, since the start.
-    static double getUploadSeconds();
 
 private:
     void upload() const;
