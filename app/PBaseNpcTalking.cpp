@@ -43,8 +43,9 @@ void PBase::showNpcTalking(std::function<void()> done) {
     NpcTalking::show(sceneJson, GameNumber(getGameNumber()), finish);
 }
 
-// Queues both speakers' skeletons of the dialogue this visit plays; rows that are
-// missing are logged and skipped.
+// Queues both speakers' skeletons of the dialogue this visit plays, and the
+// dialogue's layout (its bubble skeletons and pictures were decoded in the
+// dialogue's first frame otherwise); rows that are missing are logged and skipped.
 void PBase::preloadNPCTalkingSkeletonResource(int game) {
     const std::string key = NpcTalking::getConfigKey(GameNumber(game));
     AnimeTemplate row;
@@ -63,6 +64,7 @@ void PBase::preloadNPCTalkingSkeletonResource(int game) {
             const std::string atlas = model->Skeleton + ".atlas";
             KivSkeletonDataCache::getInstance()->addSkeletonDataAsync(json.c_str(), atlas.c_str(), nullptr, nullptr);
         }
+        KivLayerJsonPreload::getInstance()->asyncPreload(NpcTalking::LAYOUT_FILE, nullptr, nullptr);
     }
     if (endsWithStarDialog(game)) KivLayerJsonPreload::getInstance()->asyncPreload(kStarsLayout, nullptr, nullptr);
 }

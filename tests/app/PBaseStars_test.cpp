@@ -269,15 +269,16 @@ TEST_F(PBaseStarsTest, MissingNodesOfTheDialogAreLoggedAndSkipped) {
     EXPECT_NEAR(0.8f + 2.0f / 60 + left, 0.8f + 2.5f, 3.0f / 60);
 }
 
-// The rooms that end in the scene the loading screen builds also preload the star dialog.
+// Every room preloads its dialogue; the rooms that end in the scene the loading screen builds also
+// preload the star dialog.
 TEST_F(PBaseStarsTest, ThePreloadOfARoomQueuesTheStarDialogOnlyWhereTheRoomEndsWithIt) {
     int queued = 0;
     auto* listener = Director::getInstance()->getEventDispatcher()->addCustomEventListener(
         KivLayerJsonPreload::START_NOTIFICATION, [&queued](engine::EventCustom*) { ++queued; });
     const struct {
         int game;
-        int requests;  // two speakers, and the dialog layout
-    } cases[] = {{1, 3}, {2, 2}, {4, 2}, {6, 3}, {10, 3}, {11, 2}, {12, 2}};
+        int requests;  // two speakers, the dialogue's layout, and the star dialog's layout
+    } cases[] = {{1, 4}, {2, 3}, {4, 3}, {6, 4}, {10, 4}, {11, 3}, {12, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.game);
         queued = 0;
