@@ -49,6 +49,9 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
     _requestedDesignSize = Size(width, height);
     _policy = policy;
     updateDesignResolutionSize();
+    // A projection set before spans the old design size: the director's view gets it again.
+    Director* director = Director::getInstance();
+    if (director->getOpenGLView() == this) director->setProjection(director->getProjection());
 }
 
 void GLView::updateDesignResolutionSize() {

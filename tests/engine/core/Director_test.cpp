@@ -299,6 +299,23 @@ TEST_F(DirectorTest, FixedHeightPolicyFollowsTheFrameWidth) {
     EXPECT_EQ(director()->getWinSize(), Size(1363, 768));
 }
 
+// A frame smaller than the design shows the whole design scaled, however the launch orders the calls.
+TEST_F(DirectorTest, ADesignSetAfterTheProjectionSpansTheProjection) {
+    GLView* kept = director()->getOpenGLView();
+    kept->retain();
+    GLView* small = GLView::createWithRect("small", Rect(0, 0, 320, 180));
+    director()->setOpenGLView(small);
+    director()->setProjection(Director::Projection::_2D);
+    small->setDesignResolutionSize(1363, 768, ResolutionPolicy::FIXED_HEIGHT);
+    const Size design = director()->getWinSize();
+    const Vec3 corner =
+        director()->getMatrix(MatrixStack::PROJECTION).transformPoint(Vec3(design.width, design.height, 0));
+    EXPECT_NEAR(corner.x, 1.0f, 1e-4);
+    EXPECT_NEAR(corner.y, 1.0f, 1e-4);
+    director()->setOpenGLView(kept);
+    kept->release();
+}
+
 TEST_F(DirectorTest, ViewPointsAreYDown) {
     Vec2 world = director()->convertToGL(Vec2(0, 0));
     EXPECT_FLOAT_EQ(world.x, 0);
