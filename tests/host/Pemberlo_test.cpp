@@ -97,7 +97,7 @@ TEST_F(PemberloTest, TheHeadlessTourPlaysToItsEnd) {
     const std::string tour = std::string(PEMBERLO_SOURCE_DIR) + "/host/tour.txt";
     ASSERT_EQ(run("--script '" + tour + "' --screenshots '" + dir + "shots'", out), 0) << out;
     EXPECT_TRUE(fs::exists(dir + "shots/05_main_map.png")) << out;
-    EXPECT_TRUE(fs::exists(dir + "shots/18_room12.png")) << "the last room of the tour: " << out;
+    EXPECT_TRUE(fs::exists(dir + "shots/20_main_map.png")) << "the end of the tour: " << out;
 }
 
 TEST_F(PemberloTest, SceneOptionGoesToTheSceneOnceTheSplashHasHandedOver) {
