@@ -71,8 +71,8 @@ Host::Host(const HostOptions& options) : _options(options) { returnLargeBlocksWh
 
 void Host::returnLargeBlocksWhenFreed() {
 #if defined(__GLIBC__)
-    // A fixed threshold turns the dynamic one off.
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(LARGE_BLOCK_BYTES));
+    // A fixed threshold (the library's starting one) turns the dynamic one off.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -32,7 +31,6 @@ public:
     // default raises that threshold after the first such free, after which
     // every scene's pictures land in the heap and stay resident when freed.
     static void returnLargeBlocksWhenFreed();
-    static constexpr size_t LARGE_BLOCK_BYTES = 128 * 1024;
 
     explicit Host(const HostOptions& options);
     ~Host();

@@ -269,11 +269,15 @@ void Director::stepFrame(float dt, bool draw) {
     if (_nextScene) setNextScene();
     _lastFrameTimes.update = Clock::monotonicSeconds() - start;
     _lastFrameTimes.updateCpu = Clock::threadCpuSeconds() - cpuStart;
-    _lastFrameTimes.gl = GLTime::wallSeconds() - _glAtFrameStart;
-    _lastFrameTimes.glCpu = GLTime::cpuSeconds() - _glCpuAtFrameStart;
+    noteGlTime();
     if (draw) drawScene();
     AutoreleasePool::getInstance()->clear();
     ++_totalFrames;
+}
+
+void Director::noteGlTime() {
+    _lastFrameTimes.gl = GLTime::wallSeconds() - _glAtFrameStart;
+    _lastFrameTimes.glCpu = GLTime::cpuSeconds() - _glCpuAtFrameStart;
 }
 
 void Director::drawScene() {
@@ -289,8 +293,7 @@ void Director::drawScene() {
     }
     const double visited = Clock::monotonicSeconds();
     _lastFrameTimes.visitCpu = Clock::threadCpuSeconds() - cpuStart;
-    _lastFrameTimes.gl = GLTime::wallSeconds() - _glAtFrameStart;
-    _lastFrameTimes.glCpu = GLTime::cpuSeconds() - _glCpuAtFrameStart;
+    noteGlTime();
     if (renderer) {
         renderer->render();
         renderer->endFrame();

@@ -95,12 +95,11 @@ public:
     void purgeCachedData();
     float getDeltaTime() const { return _deltaTime; }
     unsigned int getTotalFrames() const { return _totalFrames; }
-    // Wall-clock seconds the last stepped frame spent: the scheduler's update with the
-    // frame hooks and the scene change; the scene's visit (building the render
-    // commands); the renderer's run with the swap (the GL driver's part).
-    // Seconds of the last frame: wall time of each phase, the main thread's CPU
-    // time in update and visit, and the part of update and visit spent in GL
-    // (render targets drawn at once, pictures handed to GL; see GLTime).
+    // Seconds the last stepped frame spent: wall time of the scheduler's update with
+    // the frame hooks and the scene change, of the scene's visit (building the render
+    // commands) and of the renderer's run with the swap; the main thread's CPU time in
+    // update and visit; and the part of update and visit spent in GL (render targets
+    // drawn at once, pictures handed to GL; see GLTime).
     struct FrameTimes {
         double update = 0, visit = 0, render = 0;
         double updateCpu = 0, visitCpu = 0;
@@ -136,6 +135,8 @@ private:
     Renderer* _renderer = nullptr;
     double _glAtFrameStart = 0;  // GLTime's totals when the frame began
     double _glCpuAtFrameStart = 0;
+    // GL time of the frame so far into the frame times.
+    void noteGlTime();
     GLView* _glView = nullptr;
 
     Scene* _runningScene = nullptr;
