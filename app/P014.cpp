@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/Common.h"
+#include "app/DataManager.h"
 #include "app/Loading.h"
 #include "app/MainEvents.h"
 #include "app/PLoader.h"
@@ -120,6 +121,9 @@ bool P014::init() {
     }
 
     starBar = StarBar::create(this, 1);
+    // The award is in the store already; the counter shows it as its stars land.
+    starsToLand = std::max(award.stars, 0);
+    if (starBar != nullptr) starBar->refresh(DataManager::getTotalStars() - starsToLand);
     entryDone = false;
 
     scrollGameIconToVisible(s_currentRoom, 0);

@@ -75,9 +75,10 @@ public:
     void dealOnEnterFinish();
     void initFiveStar();
     void doAddStar();
-    // The award flight from `room` (the window centre when it has no room layer).
+    // The award's flight from `room` (the window centre when it has no room layer):
+    // the star dialog stored the stars, the counter counts up to them.
     void addStar(int count, GameNumber room);
-    // The rating reward's flight from the rate gift.
+    // The rating reward: stored, then its flight from the rate gift.
     void addStar(int count);
     void addStarFinish();
     void showP010Torvi();
@@ -109,13 +110,16 @@ protected:
     P014() = default;
 
 private:
-    void flyStars(int before, int count, const engine::Vec2& from, float firstWait, float waitStep, float appear, float flight,
+    // Each star that lands counts the counter up by one, to the stored total when the last has landed.
+    void flyStars(int count, const engine::Vec2& from, float firstWait, float waitStep, float appear, float flight,
                   float afterLast);
     void openGame(int room);
     void logMissing(const char* function, const std::string& name) const;
 
     // The end of the sequence ran: its steps are not repeated by a later flight.
     bool starsFinished = false;
+    // Stars stored but not landed yet: the counter shows the stored total less these.
+    int starsToLand = 0;
     // The enabled flags before the room tap locked the scene.
     HuxUtils::EnabledStates enabledBeforeTap;
 };

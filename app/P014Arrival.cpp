@@ -1,5 +1,6 @@
 // The main map's arrival sequence: interface in, the award's stars, the outfit
 // voices, the daily gift, the characters and their idea bubble; and the rate gift.
+#include <algorithm>
 #include <string>
 
 #include "app/Common.h"
@@ -58,24 +59,20 @@ void P014::doAddStar() {
 }
 
 void P014::addStar(int count, GameNumber room) {
-    const int before = DataManager::getTotalStars();
-    if (!DataManager::addStars(count, false)) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "P014::addStar", "award stars not stored");
-        addStarFinish();
-        return;
-    }
     Vec2 from(winSize.width / 2, winSize.height / 2);
     const int mapped = roomOfGame(room);
     if (KivLayer* layer = mapped > 0 ? roomLayer(mapped) : nullptr) {
         const Size size = layer->getContentSize();
         from = layer->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
     }
-    if (count <= 0) return;
-    flyStars(before, count, from, 1.0f, 0.35f, 0.15f, 0.2f, 0.3f);
+    if (count <= 0) {
+        addStarFinish();
+        return;
+    }
+    flyStars(count, from, 1.0f, 0.35f, 0.15f, 0.2f, 0.3f);
 }
 
 void P014::addStar(int count) {
-    const int before = DataManager::getTotalStars();
     if (!DataManager::addStars(count, false)) {
         Log::print(LOG_ERROR, kTag, "%s: %s", "P014::addStar", "reward stars not stored");
         addStarFinish();
@@ -83,10 +80,11 @@ void P014::addStar(int count) {
     }
     const Vec2 from = rateGift != nullptr ? rateGift->getPositionWorld() : Vec2(winSize.width / 2, winSize.height / 2);
     if (count <= 0) return;
-    flyStars(before, count, from, 1.0f, 0.15f, 0.05f, 0.1f, 0.1f);
+    starsToLand += count;
+    flyStars(count, from, 1.0f, 0.15f, 0.05f, 0.1f, 0.1f);
 }
 
-void P014::flyStars(int before, int count, const Vec2& from, float firstWait, float waitStep, float appear,
+void P014::flyStars(int count, const Vec2& from, float firstWait, float waitStep, float appear,
                     float flight, float afterLast) {
     KivSprite* counterStar = starBar != nullptr ? starBar->starSprite : nullptr;
     if (counterStar == nullptr) {
@@ -99,6 +97,8 @@ void P014::flyStars(int before, int count, const Vec2& from, float firstWait, fl
         KivSprite* star = KivSprite::create(STAR_PICTURE, true);
         if (star == nullptr) {
             Log::print(LOG_ERROR, kTag, "%s: %s", "P014::addStar", STAR_PICTURE);
+            starsToLand = std::max(starsToLand - 1, 0);
+            starBar->refresh(DataManager::getTotalStars() - starsToLand);
             if (i == count - 1) addStarFinish();
             continue;
         }
@@ -107,7 +107,6 @@ void P014::flyStars(int before, int count, const Vec2& from, float firstWait, fl
         star->setOpacity(0);
         star->setPosition(convertToNodeSpace(from));
         star->setVisible(false);
-        const int shown = before + i + 1;
         Vector<FiniteTimeAction*> steps;
         steps.pushBack(DelayTime::create(firstWait + waitStep * static_cast<float>(i)));
         steps.pushBack(Show::create());
@@ -116,9 +115,10 @@ void P014::flyStars(int before, int count, const Vec2& from, float firstWait, fl
             if (KivUtils::canClick("Common:004", 2000)) Common::sound.play("Common:004");
         }));
         steps.pushBack(Spawn::create(MoveTo::create(flight, convertToNodeSpace(target)), ScaleTo::create(flight, 1)));
-        steps.pushBack(CallFunc::create([this, shown]() {
+        steps.pushBack(CallFunc::create([this]() {
             if (starBar == nullptr || starBar->starSprite == nullptr) return;
-            starBar->refresh(shown);
+            starsToLand = std::max(starsToLand - 1, 0);
+            starBar->refresh(DataManager::getTotalStars() - starsToLand);
             Common::sound.play("Common:022");
             HuxActionHelper::playBounceAction(starBar->starSprite, 1, false);
             if (HuxUtils::canClick("star_particle", 500))

@@ -88,10 +88,13 @@ public:
     static constexpr int ITEM_STATE_FREE = 0;
     static constexpr int ITEM_STATE_STARS = 3;
 
-    // Ends the mini-game: counts the finish, and after `delay` shows the stars
-    // (clamped to 1..3), stores the award and goes back to the main map. Without
-    // the dialog layout the award and the change still happen.
+    // Ends the mini-game: counts the finish and stores the award (the stars clamped
+    // to 1..3, in the store and for the main map's arrival) at once, then after
+    // `delay` shows the stars and goes back to the main map. Without the dialog
+    // layout the award and the change still happen. A scene asks once: a second
+    // call is logged and ignored.
     void showStarDialog(int stars, float delay);
+    bool starDialogAsked() const { return starDialogWasAsked; }
     // Registers an item and its price badge (whose first Label child shows the price).
     void refreshItemState(KivBase* item, KivSprite* badge, bool takeClick);
     // Frees the registered items found owned; dt > -0.1 plays the unlock effect.
@@ -260,6 +263,7 @@ private:
     void restoreDragItem(engine::Node* itemNode, engine::Node* copy);
 
     engine::Node* backKey = nullptr;
+    bool starDialogWasAsked = false;
 
     // Weak handles of the registered items and badges, by item node.
     struct ItemHandles {

@@ -71,6 +71,11 @@ void placeOnSkeleton(ParticleSystem* particle, Node* item) {
 // ---------------------------------------------------------------- star dialog
 
 void PBase::showStarDialog(int stars, float delay) {
+    if (starDialogWasAsked) {
+        Log::print(LOG_WARN, kTag, "%s: %s", "showStarDialog", "asked again; the award is given once");
+        return;
+    }
+    starDialogWasAsked = true;
     setNoOperationCallback(9000, nullptr);
     setEnabled(false, true);
 
@@ -85,6 +90,14 @@ void PBase::showStarDialog(int stars, float delay) {
         KivUtils::umengEvent1(event, name.c_str());
     }
 
+    if (stars < 1) stars = 1;
+    if (stars > 3) stars = 3;
+    // The award is stored now: leaving during the dialog's delay or its stars keeps
+    // it, and the main map shows it arriving.
+    if (!DataManager::addStars(stars, false))
+        Log::print(LOG_ERROR, kTag, "%s: %s", "showStarDialog", "award stars not stored");
+    MainEvents::setStarEvent({getStarGameNumber(), stars});
+
     KivLayerJson* layout = KivLayerJson::create(STAR_DIALOG_LAYOUT);
     if (layout == nullptr) {
         Log::print(LOG_ERROR, kTag, "%s: %s", "showStarDialog no layout", STAR_DIALOG_LAYOUT);
@@ -93,9 +106,6 @@ void PBase::showStarDialog(int stars, float delay) {
         layout->setAnchorPoint(Vec2(0.5f, 0.5f));
         layout->setPosition(Vec2(winSize.width / 2, winSize.height / 2));
     }
-
-    if (stars < 1) stars = 1;
-    if (stars > 3) stars = 3;
 
     TovModalDialog* dialog = layout != nullptr ? TovModalDialog::create(layout, false) : nullptr;
     if (dialog != nullptr) addChild(dialog, STAR_DIALOG_Z);
@@ -110,7 +120,6 @@ void PBase::runStarSequence(int stars, TovModalDialog* dialog, KivLayerJson* lay
     KivUtils::stopBackgroundMusic();
     const int game = getStarGameNumber();
     Common::sound.play(stars <= 2 && (game == 6 || game == 7) ? "Common:023" : "Common:102");
-    MainEvents::setStarEvent({game, stars});
 
     if (layout != nullptr) {
         for (int n = 1; n <= 3; ++n) {

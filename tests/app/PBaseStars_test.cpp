@@ -168,9 +168,10 @@ TEST_F(PBaseStarsTest, TheSceneGoesToTheMainMapAfterTheDelayTheWebAndTwoAndAHalf
     const float webSeconds = layout->getSubSkeleton("web")->getAnimation("aniAppear")->getDuration();
     ASSERT_GT(webSeconds, 0.0f);
 
-    // Nothing is awarded while the delay runs; the finish is counted at once.
+    // The finish and the award are stored at once: leaving while the delay runs keeps them.
     stepFor(0.9f);
-    EXPECT_EQ(MainEvents::getStarEvent().stars, 0);
+    EXPECT_EQ(MainEvents::getStarEvent().stars, 3);
+    EXPECT_EQ(DataManager::getTotalStars(), 3);
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("p010_finish_times", 0), 1);
     EXPECT_EQ(analytics("gameFinish_free,p010_hairsalon"), 1u);
     EXPECT_EQ(analytics("gameWin_free,p010_hairsalon"), 1u);
@@ -179,6 +180,26 @@ TEST_F(PBaseStarsTest, TheSceneGoesToTheMainMapAfterTheDelayTheWebAndTwoAndAHalf
     ASSERT_GT(left, 0.0f);
     EXPECT_NEAR(0.9f + left, 1.0f + 0.8f + webSeconds + 2.5f, 3.0f / 60);
     EXPECT_EQ(MainEvents::getStarEvent().stars, 3);
+}
+
+TEST_F(PBaseStarsTest, TheAwardIsStoredWhenAskedForAndOnlyOnceWhateverComesAfter) {
+    ASSERT_TRUE(DataManager::addStars(5, false));
+    StarScene* s = place(8);
+    s->showStarDialog(2, 2.0f);
+    EXPECT_EQ(DataManager::getTotalStars(), 7);
+    EXPECT_EQ(MainEvents::getStarEvent().game, 8);
+    EXPECT_EQ(MainEvents::getStarEvent().stars, 2);
+    // Asked again (a finale run twice): nothing more is counted or given.
+    s->showStarDialog(3, 0.0f);
+    EXPECT_EQ(DataManager::getTotalStars(), 7);
+    EXPECT_EQ(MainEvents::getStarEvent().stars, 2);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("p008_finish_times", 0), 1);
+    // The room left before the dialog shows: the award stays for the map.
+    stepFor(0.5f);
+    s->removeFromParent();
+    frame();
+    EXPECT_EQ(DataManager::getTotalStars(), 7);
+    EXPECT_EQ(MainEvents::getStarEvent().stars, 2);
 }
 
 TEST_F(PBaseStarsTest, EveryFinishIsCountedAndSomeCountsSendTheirOwnEvent) {
@@ -234,7 +255,7 @@ TEST_F(PBaseStarsTest, WithoutItsLayoutTheDialogIsSkippedButTheGameStillEnds) {
     EXPECT_EQ(dialogAt(s, PBase::STAR_DIALOG_Z), nullptr);
     EXPECT_TRUE(engine::Log::capturedContains("showStarDialog no layout"));
     stepFor(0.4f);
-    EXPECT_EQ(MainEvents::getStarEvent().stars, 0);
+    EXPECT_EQ(MainEvents::getStarEvent().stars, 2);
     const float left = secondsUntilLeaving(5.0f);
     ASSERT_GT(left, 0.0f);
     EXPECT_NEAR(0.4f + left, 0.5f + 0.8f + 2.5f, 3.0f / 60);

@@ -5,15 +5,20 @@
 // screenshots of the drawn frame. Header only: each scene test folder is a binary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "GLTest.h"
+#include "Interference.h"
 #include "SceneDriver.h"
 #include "app/Common.h"
 #include "app/DataManager.h"
@@ -24,6 +29,7 @@
 #include "app/P014.h"
 #include "app/PBase.h"
 #include "config/ConfigLanguageSetting.h"
+#include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/AsyncLockstep.h"
 #include "engine/base/AutoreleasePool.h"
@@ -36,13 +42,73 @@
 #include "engine/renderer/TextureCache.h"
 #include "framework/bridge/KivUtils.h"
 #include "framework/nodes/KivButton.h"
+#include "framework/bridge/TovModalDialog.h"
+#include "framework/bridge/TovSnapshotLayer.h"
 #include "framework/bridge/TovToolbar.h"
+#include "framework/nodes/KivLayerJson.h"
 #include "host/GameEntry.h"
+#include "host/NodeFinder.h"
 #include "tests/app/AppTestSupport.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/StarBar.h"
 #include "widgets/NpcTalking.h"
 
 namespace scenetest {
+
+// The seeds of the interference playthroughs: PEMBERLO_INTERFERENCE_SEEDS ("1-50",
+// "3,7,9" or one number) when set, else three (one under the sanitizers, which are
+// several times slower).
+inline std::vector<unsigned> interferenceSeeds() {
+    std::vector<unsigned> seeds;
+    if (const char* text = std::getenv("PEMBERLO_INTERFERENCE_SEEDS")) {
+        std::string list(text);
+        size_t at = 0;
+        while (at < list.size()) {
+            size_t end = list.find(',', at);
+            if (end == std::string::npos) end = list.size();
+            const std::string item = list.substr(at, end - at);
+            const size_t dash = item.find('-');
+            const unsigned from = static_cast<unsigned>(std::strtoul(item.c_str(), nullptr, 10));
+            const unsigned to =
+                dash == std::string::npos ? from : static_cast<unsigned>(std::strtoul(item.c_str() + dash + 1, nullptr, 10));
+            for (unsigned s = from; s <= to && s - from < 100000; ++s) seeds.push_back(s);
+            at = end + 1;
+        }
+        if (!seeds.empty()) return seeds;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    return {1};
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return {1};
+#endif
+#endif
+    return {1, 2, 3};
+}
+
+// Test names of the seeds: "seed_7".
+inline std::string seedName(const ::testing::TestParamInfo<unsigned>& info) {
+    return "seed_" + std::to_string(info.param);
+}
+
+// One room's interference playthrough: the map room it starts from, the scenes of its
+// run (a chain's steps and its meal), and its goal-directed step. `advance` is called
+// while one of the run's scenes plays, with no pre-game dialogue or photo overlay over
+// it; it looks at the room's state and does one thing that is still missing (an item
+// already placed is not placed again), returning what it did ("" when it only
+// waited). It must not fail the test itself: the driver is quiet meanwhile, and the
+// run fails when the award is not stored within `limitSeconds` of game time.
+struct RoomGoal {
+    GameNumber room = GAME_NONE;
+    // The award's game number (0: the room's own).
+    int starGame = 0;
+    // Names of the run's scenes as Common::getGameName gives them; empty: the room alone.
+    std::vector<std::string> scenes;
+    std::function<std::string()> advance;
+    float limitSeconds = 900.0f;
+    // Error lines of the log that the run may leave, by a part of their text.
+    std::vector<std::string> allowedErrors;
+};
 
 class SceneTest : public apptest::AppTest {
 protected:
@@ -248,6 +314,203 @@ protected:
             if (T* t = findBelow<T>(child, depth - 1)) return t;
         }
         return nullptr;
+    }
+
+    // The room played from the main map to its star dialog under the seed's
+    // interference; whenever it leaves the room (the back key, a home button) the
+    // room is entered again from the map and finished. Then the award must be in the
+    // store and on the map's counter. A locked run fails naming the seed, the
+    // interference played and the step that could not proceed.
+    void playWithInterference(const RoomGoal& goal, unsigned seed) {
+        ASSERT_TRUE(reachMainMap()) << driver().lastError();
+        const int starGame = goal.starGame != 0 ? goal.starGame : static_cast<int>(goal.room);
+        std::vector<std::string> scenes = goal.scenes;
+        if (scenes.empty()) scenes.push_back(Common::getGameName(goal.room));
+        const auto inRun = [&scenes](const std::string& name) {
+            return std::find(scenes.begin(), scenes.end(), name) != scenes.end();
+        };
+
+        enginetest::Interference::Options options;
+        options.seed = seed;
+        options.backKeys = 1 + static_cast<int>(seed % 2);
+        options.leaves = [](engine::Node* node) {
+            for (engine::Node* n = node ? node->getParent() : nullptr; n; n = n->getParent()) {
+                if (auto* scene = dynamic_cast<PBase*>(n)) return node == scene->homeButton || node == scene->backButton;
+            }
+            return false;
+        };
+        enginetest::Interference interference(driver(), options);
+
+        // The total before the award, sampled before every frame until the award shows.
+        int award = 0;
+        int totalBefore = DataManager::getTotalStars();
+        int expectedTotal = -1;
+        driver().setBeforeFrame([&] {
+            interference.frame();
+            if (award > 0) return;
+            const EventAddStar event = MainEvents::getStarEvent();
+            if (event.stars > 0 && event.game == starGame) {
+                award = event.stars;
+                expectedTotal = totalBefore + award;
+                interference.setActive(false);
+            } else {
+                totalBefore = DataManager::getTotalStars();
+            }
+        });
+        driver().setQuiet(true);
+
+        std::deque<std::string> steps;
+        std::string step = "the room's first step";
+        int stepSince = driver().framesStepped();
+        const int start = driver().framesStepped();
+        const int limit = static_cast<int>(goal.limitSeconds * 60.0f);
+        int entries = 0;
+        std::string locked;
+        while (award == 0) {
+            if (driver().framesStepped() - start > limit) {
+                locked = "no award after " + std::to_string(static_cast<int>(goal.limitSeconds)) + " s of play";
+                break;
+            }
+            const std::string scene = driver().sceneName();
+            if (scene == "loading" || scene.empty()) {
+                interference.setActive(false);
+                driver().stepFrames(5);
+                continue;
+            }
+            if (scene == "P014") {
+                interference.setActive(false);
+                ++entries;
+                if (!enterRoom(goal.room, 30.0f)) driver().stepFrames(30);
+                continue;
+            }
+            if (scene == "P013Welcome") {
+                interference.setActive(false);
+                driver().step(3.5f);
+                if (driver().tap("play")) driver().step(3.5f);
+                if (driver().tap("skip")) driver().waitScene("P014", 10);
+                driver().step(3.0f);
+                continue;
+            }
+            if (!inRun(scene)) {
+                // Some other scene took over: back to the map, and the room again from there.
+                interference.setActive(false);
+                driver().back();
+                driver().step(1.0f);
+                continue;
+            }
+            if (dialogue()) {
+                interference.setActive(false);
+                skipDialogue(15.0f);
+                continue;
+            }
+            if (closeShellOverlays()) continue;
+
+            interference.setActive(true);
+            interference.between(step);
+            if (award > 0) break;
+            const std::string did = goal.advance ? goal.advance() : std::string();
+            if (did.empty()) {
+                driver().stepFrames(10);
+                continue;
+            }
+            if (did != step) {
+                step = did;
+                stepSince = driver().framesStepped();
+                steps.push_back(did + " (frame " + std::to_string(stepSince) + ")");
+                if (steps.size() > 12) steps.pop_front();
+            }
+        }
+        interference.setActive(false);
+
+        if (!locked.empty()) {
+            std::string trail;
+            for (const std::string& s : steps) trail += "\n  " + s;
+            driver().setBeforeFrame(nullptr);
+            driver().setQuiet(false);
+            FAIL() << "room " << static_cast<int>(goal.room) << " locked with seed " << seed << ": " << locked
+                   << "; the step that could not proceed: '" << step << "' since frame " << stepSince << " (now "
+                   << driver().framesStepped() << ", in '" << driver().sceneName() << "', " << entries
+                   << " entries from the map); the last steps:" << trail << "\n" << interference.record();
+        }
+
+        // Sometimes the back key while the star dialog waits or plays: the award stays.
+        std::mt19937 rng(seed * 2654435761u + 17u);
+        if (std::uniform_int_distribution<int>(0, 2)(rng) == 0) {
+            driver().stepFrames(std::uniform_int_distribution<int>(1, 180)(rng));
+            driver().back();
+        }
+        driver().setBeforeFrame(nullptr);
+        driver().setQuiet(false);
+        const std::string record = interference.record();
+        std::printf("interference: room %d, seed %u: %d events, %d entries from the map, award %d stars\n",
+                    static_cast<int>(goal.room), seed, interference.eventsPlayed(), entries, award);
+        if (std::getenv("PEMBERLO_INTERFERENCE_VERBOSE")) std::printf("%s\n", record.c_str());
+        ASSERT_TRUE(driver().waitScene("P014", 40.0f)) << record;
+        ASSERT_TRUE(driver().stepUntil(
+            [this] {
+                auto* map = running<P014>();
+                return map && map->entryDone;
+            },
+            "the map's arrival to end", 20.0f))
+            << record;
+        driver().step(1.0f);
+        EXPECT_EQ(DataManager::getTotalStars(), expectedTotal) << "the award of " << award << " stars\n" << record;
+        EXPECT_EQ(starCounterText(), std::to_string(DataManager::getTotalStars())) << record;
+        EXPECT_EQ(errorLines(goal.allowedErrors), std::vector<std::string>{}) << record;
+    }
+
+    // The text of the main map's star counter ("" without one).
+    std::string starCounterText() {
+        auto* map = running<P014>();
+        if (!map || !map->starBar) return "";
+        for (engine::Node* n : host::NodeFinder::findAll(map->starBar, StarBar::LABEL_NAME))
+            if (auto* label = dynamic_cast<engine::Label*>(n)) return label->getString();
+        return "";
+    }
+
+    // Closes what the scene base opens over a room when a stray tap asks for it: the
+    // photo overlay and the star-price, contest, information and crowd dialogs, as a
+    // child closes them. True when it closed or waited for one.
+    bool closeShellOverlays() {
+        PBase* scene = runningScene();
+        if (!scene) return false;
+        if (TovSnapshotLayer* overlay = scene->snapshotLayer; overlay && overlay->isVisible()) {
+            KivButton* close = overlay->getCloseButton();
+            if (close && close->isVisible() && close->isEnabled() &&
+                host::NodeFinder::stateOf(close).visible) {
+                driver().tapAt(host::NodeFinder::stateOf(close).centre);
+            } else {
+                driver().stepFrames(10);
+            }
+            return true;
+        }
+        static const char* const shellLayouts[] = {PBase::NO_STAR_LAYOUT, PBase::USE_STAR_LAYOUT,
+                                                   PBase::CONTEST_TIP_LAYOUT, PBase::INFO_DIALOG_LAYOUT,
+                                                   PBase::CROWD_DIALOG_LAYOUT};
+        engine::Node* root = engine::Director::getInstance()->getRunningScene();
+        std::vector<TovModalDialog*> dialogs;
+        findAllBelow<TovModalDialog>(root, dialogs);
+        for (TovModalDialog* dialog : dialogs) {
+            auto* layout = dynamic_cast<KivLayerJson*>(dialog->getContent());
+            if (!layout || !dialog->isShowing()) continue;
+            const std::string file = layout->getJsonFileName();
+            bool shell = false;
+            for (const char* f : shellLayouts) shell = shell || file.find(f) != std::string::npos;
+            if (!shell) continue;
+            if (dialog->isShown()) dialog->invokeOrClose();
+            driver().stepFrames(10);
+            return true;
+        }
+        return false;
+    }
+
+    template <class T>
+    static void findAllBelow(engine::Node* node, std::vector<T*>& out) {
+        if (!node) return;
+        for (engine::Node* child : node->getChildren()) {
+            if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
+            findAllBelow<T>(child, out);
+        }
     }
 
     GameApp* _app = nullptr;

@@ -34,6 +34,13 @@ std::string secondsText(float seconds) {
 }  // namespace
 
 void SceneDriver::Input::runOneFrame() {
+    if (_beforeFrame && !_inHook) {
+        _inHook = true;
+        std::function<void()> hook = _beforeFrame;  // the hook may replace itself
+        hook();
+        _inHook = false;
+        if (ended()) return;
+    }
     // With the lockstep on, background loads finish before the frame (a slow machine plays the same frames).
     engine::AsyncLockstep::waitIdle();
     if (engine::Clock::isFixed()) {
@@ -65,7 +72,7 @@ SceneDriver::~SceneDriver() {
 
 bool SceneDriver::fail(const std::string& why) {
     _lastError = why;
-    ADD_FAILURE() << "scene driver: " << why;
+    if (!_quiet) ADD_FAILURE() << "scene driver: " << why;
     return false;
 }
 

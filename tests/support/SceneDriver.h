@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Vec2.h"
@@ -66,6 +67,13 @@ public:
     // Draws one frame in `interval` (1: every frame, the default); the frames between
     // still update the scene, and a frame with a capture request is always drawn.
     void setDrawInterval(int interval) { _input._drawInterval = interval < 1 ? 1 : interval; }
+    // Called before every frame the driver steps (an empty function removes it); frames
+    // the hook itself steps do not call it again.
+    void setBeforeFrame(std::function<void()> hook) { _input._beforeFrame = std::move(hook); }
+    // Frames stepped since the driver was made.
+    int framesStepped() const { return _input.frames(); }
+    // The input the driver plays on (for gestures of other fingers).
+    host::HostInput& input() { return _input; }
     // Frames until `condition` holds (checked before each frame), at most
     // `limitSeconds`; a failure "waited N s for WHAT" otherwise.
     bool stepUntil(const std::function<bool()>& condition, const std::string& what, float limitSeconds = 10.0f);
@@ -90,18 +98,25 @@ public:
 
     // The message of the last failure ("" when none).
     const std::string& lastError() const { return _lastError; }
+    // While quiet, what cannot be done returns false or null and sets lastError()
+    // without failing the test (a goal-directed playthrough tries again).
+    void setQuiet(bool quiet) { _quiet = quiet; }
+    bool quiet() const { return _quiet; }
 
 private:
     // The engine's input with a fixed wall clock that moves 1/60 s a frame.
     class Input : public host::EngineInput {
     public:
         int _drawInterval = 1;
+        std::function<void()> _beforeFrame;
+        int frames() const { return _frames; }
 
     protected:
         void runOneFrame() override;
 
     private:
         int _frames = 0;
+        bool _inHook = false;
     };
 
     bool fail(const std::string& why);
@@ -114,6 +129,7 @@ private:
     host::RecordingJavaPart* _java;
     host::JavaPart* _previousJava;
     std::string _lastError;
+    bool _quiet = false;
 };
 
 }  // namespace enginetest

@@ -280,6 +280,7 @@ TEST_F(P014Test, OnlyTheTwoCharacterKeysMarkAChangedOutfitAndLeavingClearsThem) 
 
 TEST_F(P014Test, ALayoutWithoutItsNodesIsLoggedAndTheMapStillArrives) {
     writeFile(P014::LAYOUT_FILE, kEmptyLayout);
+    ASSERT_TRUE(DataManager::addStars(2, false));
     MainEvents::setStarEvent({3, 2});
     P014* map = placeMap();
     ASSERT_NE(map->sceneJson, nullptr);
@@ -291,7 +292,7 @@ TEST_F(P014Test, ALayoutWithoutItsNodesIsLoggedAndTheMapStillArrives) {
     EXPECT_EQ(map->ideaIcon, nullptr);
     EXPECT_TRUE(stepUntil([map] { return map->entryDone; }, 6.0f));
     EXPECT_EQ(map->rateGift, nullptr);
-    EXPECT_EQ(DataManager::getTotalStars(), 2) << "the stars flew from the window's middle";
+    EXPECT_EQ(counterText(), "2") << "the stars flew from the window's middle";
     map->minigameLayerClicked(nullptr, nullptr);
     map->ideaIconClicked(nullptr, nullptr);
 }
@@ -487,14 +488,14 @@ TEST_F(P014Test, WithoutAnAwardTheSequenceEndsAfterOneAndAHalfSeconds) {
 }
 
 TEST_F(P014Test, TheAwardsStarsFlyOneByOneAndTheCounterCountsUp) {
-    ASSERT_TRUE(DataManager::addStars(10, false));
+    // The star dialog stored the award before the map came.
+    ASSERT_TRUE(DataManager::addStars(13, false));
     P014::s_currentRoom = 3;
     MainEvents::setStarEvent({3, 3});
     P014* map = placeMap();
-    stepFor(1.25f);
-    EXPECT_EQ(DataManager::getTotalStars(), 10);
-    stepFor(0.1f);
-    EXPECT_EQ(DataManager::getTotalStars(), 13) << "stored when the flight starts";
+    EXPECT_EQ(counterText(), "10") << "the award's stars are still to land";
+    stepFor(1.35f);
+    EXPECT_EQ(DataManager::getTotalStars(), 13) << "the flight stores nothing";
     // The stars land 0.35 s after they appear at 2.3, 2.65 and 3.0 s.
     const struct {
         float at;
@@ -609,6 +610,31 @@ TEST_F(P014RateTest, AStoreVisitFromTheBoxPaysThirtyStarsOnce) {
     stepFor(6.0f);
     EXPECT_EQ(DataManager::getTotalStars(), before + 30);
     EXPECT_EQ(counterText(), std::to_string(before + 30));
+}
+
+TEST_F(P014RateTest, TheAwardsAndTheRewardsFlightsCountOneCounterUpToTheStoredTotal) {
+    ASSERT_TRUE(DataManager::addStars(13, false));
+    MainEvents::setStarEvent({3, 3});
+    P014* map = placeMap();
+    ASSERT_NE(map->rateGift, nullptr);
+    stepFor(1.4f);
+    // The reward comes while the award's stars fly.
+    tapRateBox();
+    g_isGameInBackGround = true;
+    frame();
+    g_is5StarsRate = false;
+    rateClosed();
+    ASSERT_EQ(DataManager::getTotalStars(), 43);
+    int shown = std::stoi(counterText());
+    EXPECT_EQ(shown, 10);
+    for (int i = 0; i < 8 * 60; ++i) {
+        frame();
+        const int now = std::stoi(counterText());
+        EXPECT_GE(now, shown) << "the counter went down at frame " << i;
+        EXPECT_LE(now, 43);
+        shown = now;
+    }
+    EXPECT_EQ(counterText(), "43");
 }
 
 TEST_F(P014RateTest, NoRewardWithoutAStoreVisitOfThisProcess) {
