@@ -20,6 +20,7 @@
 #include "GLTest.h"
 #include "Interference.h"
 #include "SceneDriver.h"
+#include "activities/CommonEat.h"
 #include "app/Common.h"
 #include "app/DataManager.h"
 #include "app/GameApp.h"
@@ -51,6 +52,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "toolkit/HuxUtils.h"
 #include "toolkit/StarBar.h"
+#include "widgets/Model.h"
 #include "widgets/NpcTalking.h"
 
 namespace scenetest {
@@ -457,6 +459,34 @@ protected:
         EXPECT_EQ(DataManager::getTotalStars(), expectedTotal) << "the award of " << award << " stars\n" << record;
         EXPECT_EQ(starCounterText(), std::to_string(DataManager::getTotalStars())) << record;
         EXPECT_EQ(errorLines(goal.allowedErrors), std::vector<std::string>{}) << record;
+    }
+
+    // The meal scene's goal-directed step, for the chains that end in it: the heroine's
+    // plate carried to her mouth, then the next button once it shows ("" while waiting).
+    std::string advanceMeal() {
+        CommonEat* meal = running<CommonEat>();
+        if (!meal) return "";
+        if (meal->nextButton && host::NodeFinder::stateOf(meal->nextButton).visible && meal->nextButton->isEnabled()) {
+            driver().tapAt(host::NodeFinder::stateOf(meal->nextButton).centre);
+            return "tap the meal's next button";
+        }
+        Model* heroine = meal->guestOn(CommonEat::HEROINE_SEAT);
+        if (!heroine || meal->dishes.size() < static_cast<size_t>(CommonEat::HEROINE_SEAT)) return "";
+        KivSprite* food = meal->dishes[CommonEat::HEROINE_SEAT - 1];
+        if (!food || !host::NodeFinder::stateOf(food).visible) return "";
+        // The finger rests until the plate has come to it, then carries it to the mouth.
+        const engine::Vec2 start = food->getParent()->convertToWorldSpace(food->getPosition());
+        const engine::Vec2 mouth = meal->mouthOf(heroine) + engine::Vec2(30.0f, -30.0f);
+        touchBegin(0, start);
+        driver().step(0.3f);
+        for (int i = 1; i <= 12; ++i) {
+            driver().stepFrames(1);
+            touchMove(0, start.lerp(mouth, static_cast<float>(i) / 12.0f));
+        }
+        driver().stepFrames(1);
+        touchEnd(0, mouth);
+        driver().step(1.0f);
+        return "feed the heroine";
     }
 
     // The text of the main map's star counter ("" without one).
