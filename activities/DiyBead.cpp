@@ -682,6 +682,7 @@ void DiyBead::saveClose() {
     const Size size(content.width * s + 2, content.height * s + 2);
     RenderTexture* render = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
                                                   Texture2D::PixelFormat::RGBA8888, 0);
+    bool written = false;
     if (render == nullptr) {
         logMissing("DiyBead::saveClose", diyFile);
     } else {
@@ -699,11 +700,14 @@ void DiyBead::saveClose() {
             part->setPosition(part->getSavedPosition());
             part->setScale(part->getSavedScaleX(), part->getSavedScaleY());
         }
-        if (!render->saveToFile(diyFile, RenderTexture::Format::PNG, true))
-            logMissing("DiyBead::saveClose not written", diyFile);
+        written = render->saveToFile(diyFile, RenderTexture::Format::PNG, true);
+        if (!written) logMissing("DiyBead::saveClose not written", diyFile);
     }
-    DiyInfo info{diyFile, shapeIndex};
-    DataManager::saveDiy(info, beadKind);
+    // A picture not written is not recorded: the list never points at a file that is not whole.
+    if (written) {
+        DiyInfo info{diyFile, shapeIndex};
+        DataManager::saveDiy(info, beadKind);
+    }
 
     Common::sound.play("Common:close");
     if (dialog != nullptr) {

@@ -59,6 +59,7 @@ void Diy::snapshotCollect(KivLayer* layer, Node* node) {
     layer->setPosition(Vec2(size.width / 2, size.height / 2));
 
     collectFile = DataManager::getCollectFile(diyKind);
+    bool written = false;
     RenderTexture* render = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
                                                   Texture2D::PixelFormat::RGBA8888, 0);
     if (render != nullptr) {
@@ -67,7 +68,8 @@ void Diy::snapshotCollect(KivLayer* layer, Node* node) {
         render->end();
         if (render->getTexture() != nullptr) render->getTexture()->setAntiAliasTexParameters();
         if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->render();
-        render->saveToFile(collectFile, RenderTexture::Format::PNG, true);
+        written = render->saveToFile(collectFile, RenderTexture::Format::PNG, true);
+        if (!written) Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::snapshotCollect not written", collectFile.c_str());
     } else {
         Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::snapshotCollect no render", collectFile.c_str());
     }
@@ -75,7 +77,9 @@ void Diy::snapshotCollect(KivLayer* layer, Node* node) {
     layer->setAnchorPoint(anchor);
     layer->setIgnoreAnchorPointForPosition(ignoreAnchor);
     HuxActionHelper::restoreNodeToSavedProperty(layer, 0, nullptr);
-    collectFilePath = writable(collectFile);
+    // A picture not written is not recorded: the list never points at a file that is not whole.
+    if (!written) collectFile.clear();
+    collectFilePath = collectFile.empty() ? std::string() : writable(collectFile);
     if (node != nullptr) node->setVisible(nodeVisible);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/Common.h"
 #include "app/DataManager.h"
+#include "engine/platform/UserDefault.h"
 #include "app/P014.h"
 #include "app/PBase.h"
 #include "engine/2d/ParticleSystem.h"
@@ -318,22 +319,24 @@ void DailyBonus::receiveGift() {
         logMissing("DailyBonus::receiveGift", "no gift");
         return;
     }
-    // The gift is recorded together with the day it spends, before any flight: a layer
-    // removed early loses only the animation.
-    DataManager::setCurrentGiftDate();
+    // The day it spends, the gift and its stars are stored in one write before any
+    // flight: a kill or a layer removed early loses only the animation, and a failed
+    // write leaves the gift on the wheel for the next launch.
+    engine::UserDefault::Group progress(engine::UserDefault::getInstance());
+    bool stored = DataManager::setCurrentGiftDate();
+    if (isStarGift(giftDay)) stored = DataManager::addStars(getGiftStars(giftDay), false) && stored &&
+                                      DataManager::setItemGetted(giftKey);
+    else stored = DataManager::setItemWaitGet(giftKey, true) && stored;
+    stored = progress.end() && stored;
+    if (!stored) logMissing("DailyBonus::receiveGift", "gift not stored");
+
     const std::string name = giftNodeName(giftDay);
     KivSprite* gift = layout ? layout->getSubSprite(name.c_str()) : nullptr;
     if (!gift) logMissing("DailyBonus::receiveGift", name.c_str());
 
     if (isStarGift(giftDay)) {
         HuxUtils::playVoice(kVoiceStars, 0, 0);
-        // Received only once its stars are stored; otherwise it stays on the wheel.
-        if (DataManager::addStars(getGiftStars(giftDay), false)) {
-            starArrivalPending = true;
-            DataManager::setItemGetted(giftKey);
-        } else {
-            logMissing("DailyBonus::receiveGift", "stars not stored");
-        }
+        starArrivalPending = stored;
         if (gift) {
             flyStarGift(gift);
         } else {
@@ -342,7 +345,6 @@ void DailyBonus::receiveGift() {
         }
     } else {
         HuxUtils::playVoice(kVoiceItem, 0, 0);
-        DataManager::setItemWaitGet(giftKey, true);
         if (gift) flyItemGift(gift);
         else closeDialog();
     }

@@ -177,8 +177,12 @@ bool DataManager::addStars(int delta, bool notify) {
     // Not capped at 9999 (the next read repairs it), only kept an int.
     const int stored = static_cast<int>(std::min<long long>(total, INT_MAX));
     if (!commitInt("DataManager::addStars", kTotalStars, stored)) return false;
-    if (notify) engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("star_change_notify");
+    if (notify) notifyStarsChanged();
     return true;
+}
+
+void DataManager::notifyStarsChanged() {
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("star_change_notify");
 }
 
 // ---- Items

@@ -29,6 +29,8 @@ public:
     // False, and nothing stored, when the new total would be negative or could not be
     // written. With `notify`, "star_change_notify" is dispatched after the store.
     static bool addStars(int delta, bool notify);
+    // Dispatches "star_change_notify" (the counters read the stored total).
+    static void notifyStarsChanged();
 
     // ---- Items ("waitget_items": won, not collected; "getted_items": owned).
     static std::vector<std::string> getWaitGetItems();

@@ -18,6 +18,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/core/Scheduler.h"
+#include "engine/platform/UserDefault.h"
 #include "framework/bridge/KivUtils.h"
 #include "framework/bridge/TovAudioControllerT.h"
 #include "framework/bridge/TovModalDialog.h"
@@ -83,20 +84,24 @@ void PBase::showStarDialog(int stars, float delay) {
     KivUtils::umengEvent1("gameFinish_free", name.c_str());
     if (stars > 2) KivUtils::umengEvent1("gameWin_free", name.c_str());
 
+    if (stars < 1) stars = 1;
+    if (stars > 3) stars = 3;
+    // The finish and the award are stored now, in one write: leaving during the
+    // dialog's delay or its stars, or a kill, keeps both, and the main map shows the
+    // award arriving.
+    UserDefault::Group progress(UserDefault::getInstance());
     const int count = DataManager::minigameFinish(GameNumber(getStarGameNumber()));
+    const bool awarded = DataManager::addStars(stars, false);
+    if (progress.end() && count > 0 && awarded) {
+        MainEvents::setStarEvent({getStarGameNumber(), stars});
+    } else {
+        Log::print(LOG_ERROR, kTag, "%s: %s", "showStarDialog", "finish and award not stored");
+    }
     if (isCountedFinish(count)) {
         char event[32];
         std::snprintf(event, sizeof(event), "game_%i", count);
         KivUtils::umengEvent1(event, name.c_str());
     }
-
-    if (stars < 1) stars = 1;
-    if (stars > 3) stars = 3;
-    // The award is stored now: leaving during the dialog's delay or its stars keeps
-    // it, and the main map shows it arriving.
-    if (!DataManager::addStars(stars, false))
-        Log::print(LOG_ERROR, kTag, "%s: %s", "showStarDialog", "award stars not stored");
-    MainEvents::setStarEvent({getStarGameNumber(), stars});
 
     KivLayerJson* layout = KivLayerJson::create(STAR_DIALOG_LAYOUT);
     if (layout == nullptr) {
@@ -296,12 +301,18 @@ void PBase::itemClicked(Node* item, KivTouchEvent* event) {
     WeakPtr<Node> bought(item);
     // The item is the player's only once its stars are paid.
     auto purchase = [self, bought, key, price](std::string, std::string) {
-        if (!DataManager::addStars(-price, true)) {
+        // The stars paid and the item owned in one write: never one without the other.
+        UserDefault::Group progress(UserDefault::getInstance());
+        if (!DataManager::addStars(-price, false)) {
             Log::print(LOG_WARN, kTag, "%s: %s", "itemClicked stars not paid", key.c_str());
             return;
         }
-        if (!DataManager::setItemGetted(key))
+        const bool owned = DataManager::setItemGetted(key);
+        if (!progress.end() || !owned) {
             Log::print(LOG_ERROR, kTag, "%s: %s", "itemClicked item not recorded", key.c_str());
+            return;
+        }
+        DataManager::notifyStarsChanged();
         PBase* scene = self.get();
         Node* node = bought.get();
         if (scene == nullptr || node == nullptr) return;

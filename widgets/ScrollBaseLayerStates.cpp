@@ -10,6 +10,7 @@
 #include "engine/2d/ParticleSystem.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "framework/bridge/KivUtils.h"
@@ -210,11 +211,18 @@ void ScrollBaseLayer::clickedItem(KivSprite* icon, KivTouchEvent* event) {
             engine::WeakPtr<ScrollBaseLayer> bar(this);
             // The item is the player's only once the stars are paid, under the key the refresh reads.
             auto purchase = [row, price, bar](std::string, std::string) {
-                if (!DataManager::addStars(-price, true)) {
+                // The stars paid and the item owned in one write: never one without the other.
+                engine::UserDefault::Group progress(engine::UserDefault::getInstance());
+                if (!DataManager::addStars(-price, false)) {
                     engine::Log::print(engine::LOG_WARN, "ScrollBaseLayer", "%s: %s", "purchase", "not enough stars");
                     return;
                 }
-                DataManager::setItemGetted(row.wonKey());
+                const bool owned = DataManager::setItemGetted(row.wonKey());
+                if (!progress.end() || !owned) {
+                    engine::Log::print(engine::LOG_ERROR, "ScrollBaseLayer", "%s: %s", "purchase", "not stored");
+                    return;
+                }
+                DataManager::notifyStarsChanged();
                 if (ScrollBaseLayer* self = bar.get()) self->refreshItems(0.0f);
             };
             showDialog(layout, dialogKey, purchase, getParent());

@@ -281,13 +281,10 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 
+// Beside the file, then renamed over it: a kill or a full disk never leaves a cut
+// picture, and an older picture of that name stays when the write fails.
 bool writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) std::remove(path.c_str());
-    return ok;
+    return FileUtils::writeFileAtomically(path, bytes.data(), bytes.size(), true);
 }
 
 }  // namespace

@@ -180,9 +180,21 @@ bool UserDefault::lookup(const char* key, std::string& out) {
     return true;
 }
 
+void UserDefault::rememberForGroup(const std::string& key) {
+    if (_groupDepth == 0 || _groupSaved.count(key)) return;
+    auto it = _values.find(key);
+    _groupSaved[key] = it != _values.end() ? std::make_pair(true, it->second) : std::make_pair(false, std::string());
+}
+
 void UserDefault::store(const char* key, std::string value) {
     if (!key) return;
+    // The file's reader ends the text at a NUL byte: the whole store would read as damaged.
+    if (value.find('\0') != std::string::npos) {
+        Log::print(LOG_ERROR, kTag, "refused a value with a NUL byte for %s; the old value stays", key);
+        return;
+    }
     std::lock_guard<std::mutex> lock(_mutex);
+    rememberForGroup(key);
     _values[key] = std::move(value);
 }
 
@@ -237,12 +249,57 @@ bool UserDefault::hasKey(const char* key) {
 void UserDefault::deleteValueForKey(const char* key) {
     if (!key) return;
     std::lock_guard<std::mutex> lock(_mutex);
+    rememberForGroup(key);
     _values.erase(key);
 }
 
 bool UserDefault::flush() {
     // Held for the whole write: two flushes never interleave.
     std::lock_guard<std::mutex> lock(_mutex);
+    if (_groupDepth > 0) {
+        _groupFlushAsked = true;
+        return true;
+    }
+    return writeFile();
+}
+
+void UserDefault::beginGroup() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    ++_groupDepth;
+}
+
+bool UserDefault::endGroup() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_groupDepth == 0 || --_groupDepth > 0) return true;
+    bool written = true;
+    if (_groupFlushAsked) {
+        written = writeFile();
+        if (!written) {
+            for (const auto& [key, old] : _groupSaved) {
+                if (old.first) _values[key] = old.second;
+                else _values.erase(key);
+            }
+        }
+    }
+    _groupFlushAsked = false;
+    _groupSaved.clear();
+    return written;
+}
+
+UserDefault::Group::Group(UserDefault* store) : _store(store) {
+    if (_store) _store->beginGroup();
+}
+
+UserDefault::Group::~Group() { end(); }
+
+bool UserDefault::Group::end() {
+    if (!_open || !_store) return true;
+    _open = false;
+    return _store->endGroup();
+}
+
+bool UserDefault::writeFile() {
+    ++_writes;
     std::string xml = serialize();
     auto slash = _path.rfind('/');
     if (slash != std::string::npos) FileUtils::getInstance()->createDirectory(_path.substr(0, slash + 1));

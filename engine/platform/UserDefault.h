@@ -2,6 +2,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace engine {
 
@@ -13,9 +14,30 @@ namespace engine {
 // file reads as an empty store and is renamed "<file>.damaged" (then ".damaged.1"
 // and on, up to ".damaged.7", so earlier copies are kept). Setters never flush.
 // Reading a key with another type's getter parses its text (a bool is "true"
-// or "false"; text that is no number gives the default).
+// or "false"; text that is no number gives the default). A value holding a NUL
+// byte cannot be written so that it reads back: it is refused with a log line and
+// the key keeps its old value.
 class UserDefault {
 public:
+    // The changes of one player action, written in one flush: while a group is open
+    // (nested groups count as one) flush() only asks for the write, and the end of
+    // the outermost group writes once. When that write fails, every key changed in
+    // the group gets back the value it had when the group began. Main thread.
+    class Group {
+    public:
+        explicit Group(UserDefault* store);
+        // Ends the group if end() was not called.
+        ~Group();
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+        // Ends it; false when the outermost group's write failed (the changes were undone).
+        bool end();
+
+    private:
+        UserDefault* _store;
+        bool _open = true;
+    };
+
     static UserDefault* getInstance();
     // Forgets the loaded values; the next getInstance() reads the file again (tests).
     static void destroyInstance();
@@ -36,8 +58,12 @@ public:
 
     bool hasKey(const char* key);
     void deleteValueForKey(const char* key);
-    // Writes every value to the file; false when it could not be written.
+    // Writes every value to the file; false when it could not be written. Inside a
+    // group it only asks for the group's write and returns true.
     bool flush();
+    bool inGroup() const { return _groupDepth > 0; }
+    // Writes of the file by this instance so far (one per flush outside a group, one per group).
+    int writeCount() const { return _writes; }
 
 private:
     UserDefault();
@@ -45,12 +71,23 @@ private:
     std::string serialize() const;
     bool lookup(const char* key, std::string& out);
     void store(const char* key, std::string value);
+    // Inside a group: the key's value before the group's first change of it. Locked.
+    void rememberForGroup(const std::string& key);
+    void beginGroup();
+    bool endGroup();
+    bool writeFile();
 
     std::mutex _mutex;
     // Values kept as their text; the file holds the same text.
     std::unordered_map<std::string, std::string> _values;
     // The file this instance reads and flushes (fixed when it is created).
     std::string _path;
+    // Open groups, whether one of them asked for a write, and the values the keys
+    // changed in them had before (absent: the key did not exist).
+    int _groupDepth = 0;
+    int _writes = 0;
+    bool _groupFlushAsked = false;
+    std::unordered_map<std::string, std::pair<bool, std::string>> _groupSaved;
 };
 
 }  // namespace engine

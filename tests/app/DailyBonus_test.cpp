@@ -481,6 +481,30 @@ TEST_F(DailyBonusTest, TheDaysStarsAreKeptWhenTheLayerGoesBeforeTheyArrive) {
     EXPECT_FALSE(DailyBonus::isDailyBonusEnable());
 }
 
+// The day, the stars and the gift's mark in one write: a kill between them can
+// neither lose the gift nor leave it unmarked to be given again.
+TEST_F(DailyBonusTest, AGiftIsStoredWithItsDayAndStarsInOneWrite) {
+    const struct {
+        const char* gift;
+        bool stars;
+    } cases[] = {{"stars3_10", true}, {"quenna_shoes_9", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gift);
+        engine::UserDefault::getInstance()->setStringForKey("gift_last_date", "0");
+        DataManager::saveVectorValue({}, "getted_items");
+        DataManager::saveVectorValue({}, "waitget_items");
+        leaveOnly({c.gift});
+        ASSERT_NE(open(), nullptr);
+        const int writes = engine::UserDefault::getInstance()->writeCount();
+        bonus->receiveGift();
+        EXPECT_EQ(engine::UserDefault::getInstance()->writeCount(), writes + 1);
+        EXPECT_EQ(DataManager::getGiftLastDate(), today());
+        EXPECT_EQ(c.stars ? DataManager::isItemGetted(c.gift) : DataManager::isWaitItemGetted(c.gift), true);
+        bonus->removeFromParent();
+        stepFor(3.0f);
+    }
+}
+
 TEST_F(DailyBonusTest, TheCounterShowsTheStarsEvenWhenTheLayerGoesFirst) {
     leaveOnly({"stars1_5"});
     ASSERT_NE(open(), nullptr);

@@ -185,7 +185,9 @@ TEST_F(PBaseStarsTest, TheSceneGoesToTheMainMapAfterTheDelayTheWebAndTwoAndAHalf
 TEST_F(PBaseStarsTest, TheAwardIsStoredWhenAskedForAndOnlyOnceWhateverComesAfter) {
     ASSERT_TRUE(DataManager::addStars(5, false));
     StarScene* s = place(8);
+    const int writes = engine::UserDefault::getInstance()->writeCount();
     s->showStarDialog(2, 2.0f);
+    EXPECT_EQ(engine::UserDefault::getInstance()->writeCount(), writes + 1) << "the finish and the stars in one write";
     EXPECT_EQ(DataManager::getTotalStars(), 7);
     EXPECT_EQ(MainEvents::getStarEvent().game, 8);
     EXPECT_EQ(MainEvents::getStarEvent().stars, 2);
@@ -382,7 +384,10 @@ TEST_F(PBaseItemsTest, BuyingAPricedItemPaysItsStarsRecordsItAndActsAsClicked) {
         KivSprite* sure = dialog->getSubSprite("sure");
         EXPECT_EQ(sure != nullptr, c.canPay);
         if (sure != nullptr) {
+            const int writes = engine::UserDefault::getInstance()->writeCount();
             tapNode(sure);
+            EXPECT_EQ(engine::UserDefault::getInstance()->writeCount(), writes + 1)
+                << "the stars paid and the item owned in one write";
             EXPECT_EQ(DataManager::getTotalStars(), c.total - 15);
             EXPECT_TRUE(DataManager::isItemGetted("p008_gem"));
             EXPECT_EQ(static_cast<int>(item->getUserTag()), PBase::ITEM_STATE_FREE);

@@ -348,7 +348,8 @@ protected:
         int totalBefore = DataManager::getTotalStars();
         int expectedTotal = -1;
         driver().setBeforeFrame([&] {
-            interference.frame();
+            // Only over the room itself: not on the loading screen or the map it may have led to.
+            if (interference.active() && inRun(driver().sceneName())) interference.frame();
             if (award > 0) return;
             const EventAddStar event = MainEvents::getStarEvent();
             if (event.stars > 0 && event.game == starGame) {

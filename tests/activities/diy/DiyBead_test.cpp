@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/Common.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/RenderTexture.h"
+#include "engine/base/Log.h"
 #include "framework/bridge/TovAudioControllerT.h"
 #include "framework/graphics/HuxDrawLayer.h"
 
@@ -352,6 +354,15 @@ TEST_F(DiyBeadTest, ASecondSaveOfTheSameBeadRecordsASecondOwnBead) {
     designer->saveClose();
     EXPECT_EQ(driver().setting("p003_diy"), "p003_diy_1.png:1#p003_diy_2.png:1");
     EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(writablePath() + "p003_diy_2.png"));
+}
+
+// A picture that could not be written (here its name is taken by a folder) is never listed.
+TEST_F(DiyBeadTest, ABeadPictureNotWrittenIsNotRecorded) {
+    TestDiyRoom* room = openRoom();
+    std::filesystem::create_directories(writablePath() + "p003_diy_1.png/taken");
+    room->diyBead->saveClose();
+    EXPECT_EQ(driver().setting("p003_diy"), "");
+    EXPECT_TRUE(engine::Log::capturedContains("DiyBead::saveClose not written"));
 }
 
 TEST_F(DiyBeadTest, TheBackKeyClosesTheDesignerAndBringsTheRoomBack) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "DiyTestSupport.h"
 #include "engine/2d/ParticleSystem.h"
+#include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "framework/nodes/KivTouchEvent.h"
 
@@ -92,6 +94,17 @@ TEST_F(DiyCollectsTest, AFinishedPieceIsSavedRecordedAndSlidesInInTheChest) {
     EXPECT_EQ(static_cast<int>(room->collectChestClose->getUserTag()), 1);
     EXPECT_EQ(chestPictures(room), std::vector<std::string>{"p003_1.png"});
     EXPECT_TRUE(unexpectedErrors().empty()) << unexpectedErrors().front();
+}
+
+// A picture that could not be written (here its name is taken by a folder) is never listed.
+TEST_F(DiyCollectsTest, APictureNotWrittenIsNotRecorded) {
+    TestDiyRoom* room = openRoom(3);
+    std::filesystem::create_directories(writablePath() + "p003_1.png/taken");
+    room->snapshotCollect(room->sceneJson->getSubLayer("piece"), room->sceneJson->getSubNode("jewel"));
+    EXPECT_TRUE(room->collectFilePath.empty());
+    EXPECT_TRUE(engine::Log::capturedContains("Diy::snapshotCollect not written: p003_1.png"));
+    room->showCollects(0.0f);
+    EXPECT_EQ(driver().setting("p003_collect"), "");
 }
 
 TEST_F(DiyCollectsTest, TwelveDotsAreFilledInListOrderAndMissingPicturesLeaveNoGap) {

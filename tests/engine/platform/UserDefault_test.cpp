@@ -237,6 +237,94 @@ TEST_F(UserDefaultTest, LoadRemovesOnlyTemporariesWhoseWriterIsGone) {
     ::close(pipefd[1]);
     ::waitpid(running, nullptr, 0);
 }
+// A NUL byte would end the file's text early and the next launch would find the
+// whole store damaged: such a value is refused and the old one kept.
+TEST_F(UserDefaultTest, AValueWithANulByteIsRefusedAndTheStoreReadsBackWhole) {
+    const std::string values[] = {std::string("\0", 1), std::string("name\0", 5), std::string("\0tail", 5),
+                                  std::string("a\0b\0c", 5)};
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("total_stars", 42);
+    ud->setStringForKey("name", "old");
+    for (const std::string& v : values) {
+        Log::clearCaptured();
+        ud->setStringForKey("name", v);
+        EXPECT_EQ(ud->getStringForKey("name"), "old") << v.size();
+        EXPECT_TRUE(Log::capturedContains("refused a value with a NUL byte for name")) << v.size();
+        ud->setStringForKey("fresh", v);
+        EXPECT_FALSE(ud->hasKey("fresh")) << v.size();
+    }
+    // Every other byte reads back as written.
+    std::string bytes;
+    for (int c = 1; c < 256; ++c) bytes += static_cast<char>(c);
+    ud->setStringForKey("bytes", bytes);
+    ASSERT_TRUE(ud->flush());
+    Log::clearCaptured();
+    ud = reload();
+    EXPECT_FALSE(Log::capturedContains("damaged settings file"));
+    EXPECT_EQ(ud->getIntegerForKey("total_stars"), 42);
+    EXPECT_EQ(ud->getStringForKey("name"), "old");
+    EXPECT_EQ(ud->getStringForKey("bytes"), bytes);
+}
+
+TEST_F(UserDefaultTest, AGroupWritesItsChangesInOneFlushAtItsEnd) {
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("day", 1);
+    ASSERT_TRUE(ud->flush());
+    const std::string before = readFile(UserDefault::getXMLFilePath());
+    {
+        UserDefault::Group outer(ud);
+        ud->setIntegerForKey("day", 2);
+        EXPECT_TRUE(ud->flush());
+        {
+            UserDefault::Group inner(ud);
+            ud->setIntegerForKey("stars", 5);
+            EXPECT_TRUE(ud->flush());
+            EXPECT_TRUE(inner.end());
+        }
+        ud->setBoolForKey("gift", true);
+        EXPECT_TRUE(ud->flush());
+        EXPECT_EQ(readFile(UserDefault::getXMLFilePath()), before) << "nothing is written inside the group";
+        EXPECT_TRUE(outer.end());
+    }
+    ud = reload();
+    EXPECT_EQ(ud->getIntegerForKey("day"), 2);
+    EXPECT_EQ(ud->getIntegerForKey("stars"), 5);
+    EXPECT_TRUE(ud->getBoolForKey("gift"));
+}
+
+TEST_F(UserDefaultTest, AGroupWhoseWriteFailsUndoesEveryChangeOfIt) {
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("day", 1);
+    ud->setStringForKey("gone", "kept");
+    ASSERT_TRUE(ud->flush());
+    // A plain file in place of the writable folder: nothing can be written (even as root).
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    const std::string blocked = folder.substr(0, folder.size() - 1);
+    std::filesystem::rename(blocked, blocked + ".moved");
+    std::ofstream(blocked) << "x";
+
+    UserDefault::Group group(ud);
+    ud->setIntegerForKey("day", 2);
+    ud->setIntegerForKey("day", 3);
+    ud->setIntegerForKey("stars", 5);
+    ud->deleteValueForKey("gone");
+    EXPECT_TRUE(ud->flush());
+    Log::clearCaptured();
+    EXPECT_FALSE(group.end());
+    EXPECT_TRUE(Log::capturedContains("flush failed"));
+    EXPECT_EQ(ud->getIntegerForKey("day"), 1);
+    EXPECT_FALSE(ud->hasKey("stars"));
+    EXPECT_EQ(ud->getStringForKey("gone"), "kept");
+
+    std::filesystem::remove(blocked);
+    std::filesystem::rename(blocked + ".moved", blocked);
+    // The next change outside a group writes at once.
+    ud->setIntegerForKey("day", 4);
+    EXPECT_TRUE(ud->flush());
+    ud = reload();
+    EXPECT_EQ(ud->getIntegerForKey("day"), 4);
+    EXPECT_FALSE(ud->hasKey("stars"));
+}
 
 // Flushes in a child process killed at a seeded random point of its flushing:
 // the file must always hold a whole flushed state, at least the last one the

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -169,6 +174,59 @@ TEST_F(ImageTest, SavedWithoutAlphaReadsBackOpaque) {
     EXPECT_EQ(back->getDataLen(), 4u * 2 * 4);
     Color4B p = imagePixel(back, 3, 1);  // pixel 7: (210, 115, 170)
     EXPECT_EQ(colorText(p), colorText(Color4B(210, 115, 170, 255)));
+}
+
+// A picture saved over another in a child process killed at a random point of its
+// saving: the file is always one whole picture, never a cut one.
+TEST(ImageSaving, AKillDuringASaveLeavesTheOldOrTheNewPictureWhole) {
+    const std::string folder = enginetest::makeTempDir("image_kill");
+    const std::string file = folder + "photo.png";
+    const int kSide = 384;
+    std::mt19937 rng(77);
+    for (int round = 0; round < 25; ++round) {
+        int pipefd[2];
+        ASSERT_EQ(::pipe(pipefd), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(pipefd[0]);
+            std::mt19937 noise(static_cast<unsigned>(round));
+            std::vector<unsigned char> px(static_cast<size_t>(kSide) * kSide * 4);
+            for (int n = 0;; ++n) {
+                for (unsigned char& b : px) b = static_cast<unsigned char>(noise());
+                Image image;
+                if (!image.initWithRawData(px.data(), px.size(), kSide, kSide)) ::_exit(2);
+                if (!image.saveToFile(file, false)) ::_exit(3);
+                char done = 1;
+                if (::write(pipefd[1], &done, 1) != 1) ::_exit(4);
+            }
+        }
+        ::close(pipefd[1]);
+        char c;
+        ASSERT_EQ(::read(pipefd[0], &c, 1), 1) << "the child saved nothing";
+        ::usleep(std::uniform_int_distribution<unsigned>(0, 60000)(rng));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::close(pipefd[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+        Image back;
+        ASSERT_TRUE(back.initWithImageFile(file)) << "round " << round << ": " << back.getLastError();
+        EXPECT_EQ(back.getWidth(), kSide);
+        EXPECT_EQ(back.getHeight(), kSide);
+    }
+    enginetest::removeTree(folder);
+}
+
+TEST_F(ImageTest, AFailedSaveLeavesNothingBehind) {
+    Image* pattern = makePattern();
+    // The target is a folder: the picture cannot take its place.
+    std::filesystem::create_directories(path("taken.png/inside"));
+    engine::Log::clearCaptured();
+    EXPECT_FALSE(pattern->saveToFile(path("taken.png"), false));
+    EXPECT_TRUE(std::filesystem::is_directory(path("taken.png/inside")));
+    for (const auto& e : std::filesystem::directory_iterator(writablePath()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(ImageTest, JpegRoundTripIsCloseAndOpaque) {
