@@ -46,13 +46,30 @@ bool startsWithName(Kind k) {
            k == Kind::ExpectNode;
 }
 
+// Coordinates, offsets and distances in points; anything past this is no place on a screen.
+constexpr double kMaxPoints = 100000.0;
+// Turns of a pinch, in degrees.
+constexpr float kMaxDegrees = 3600.0f;
+
+// Whether the word is written as a number at all (in range or not).
+bool looksNumeric(const std::string& word) {
+    const char* s = word.c_str();
+    char* end = nullptr;
+    std::strtod(s, &end);
+    return end != s && *end == '\0';
+}
+
 bool parseNumber(const std::string& word, float& out) {
     const char* s = word.c_str();
     char* end = nullptr;
     double v = std::strtod(s, &end);
-    if (end == s || *end != '\0' || !std::isfinite(v)) return false;
+    if (end == s || *end != '\0' || !std::isfinite(v) || std::fabs(v) > kMaxPoints) return false;
     out = static_cast<float>(v);
     return true;
+}
+
+std::string notANumber(const std::string& word, const char* usage) {
+    return "'" + word + "' is not a number from -100000 to 100000 (" + usage + ")";
 }
 
 // A screenshot name is one plain file name: it must not reach outside the screenshot folder.
@@ -118,8 +135,7 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::v
             step.text = w[1];
             if (!checkNode(step.text)) return fail("'" + step.text + "' is not a node name or a path of names");
             size_t first = 2;
-            float unused = 0;
-            if (step.kind == Kind::DragNode && args >= 2 && !parseNumber(w[2], unused)) {
+            if (step.kind == Kind::DragNode && args >= 2 && !looksNumeric(w[2])) {
                 step.target = w[2];
                 if (!checkNode(step.target))
                     return fail("'" + step.target + "' is not a node name or a path of names");
@@ -135,7 +151,7 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::v
             }
             for (size_t i = first; i < w.size(); ++i) {
                 float v = 0;
-                if (!parseNumber(w[i], v)) return fail("'" + w[i] + "' is not a number (" + g->usage + ")");
+                if (!parseNumber(w[i], v)) return fail(notANumber(w[i], g->usage));
                 step.numbers.push_back(v);
             }
             const bool hasSeconds = step.kind == Kind::TapNode ? false
@@ -171,7 +187,7 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::v
             }
             for (int i = 1; i <= args; ++i) {
                 float v = 0;
-                if (!parseNumber(w[i], v)) return fail("'" + w[i] + "' is not a number (" + g->usage + ")");
+                if (!parseNumber(w[i], v)) return fail(notANumber(w[i], g->usage));
                 step.numbers.push_back(v);
             }
             bool hasSeconds = (step.kind == Kind::Wait) || (step.kind == Kind::Drag && args == 5) ||
@@ -182,6 +198,9 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::v
             }
             if (step.kind == Kind::Pinch && (step.numbers[2] <= 0 || step.numbers[3] <= 0)) {
                 return fail("the fingers of a pinch must stay apart (FROM and TO above 0)");
+            }
+            if (step.kind == Kind::Pinch && args == 6 && std::fabs(step.numbers[5]) > kMaxDegrees) {
+                return fail("a pinch turns -3600 to 3600 degrees");
             }
         }
         steps.push_back(step);

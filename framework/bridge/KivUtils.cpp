@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include "engine/2d/Node.h"
 #include "engine/2d/ParticleSystem.h"
@@ -172,15 +175,41 @@ std::string KivUtils::stringAddInt(const char* text, int n, int width) {
     return s;
 }
 
+int KivUtils::readInt(const std::string& text, int lo, int hi, int fallback, const char* where) {
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str()) return lo <= 0 && 0 <= hi ? 0 : fallback;  // no number: atoi's 0
+    if (errno == ERANGE || v < lo || v > hi) {
+        KIVLOG("%s: %s %s", where ? where : "readInt", "number out of range", text.c_str());
+        return fallback;
+    }
+    return static_cast<int>(v);
+}
+
+float KivUtils::readFloat(const std::string& text, float lo, float hi, float fallback, const char* where) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return lo <= 0.0f && 0.0f <= hi ? 0.0f : fallback;  // no number: atof's 0
+    if (!std::isfinite(v) || v < static_cast<double>(lo) || v > static_cast<double>(hi)) {
+        KIVLOG("%s: %s %s", where ? where : "readFloat", "number out of range", text.c_str());
+        return fallback;
+    }
+    return static_cast<float>(v);
+}
+
 void KivUtils::parsePositionCString(const char* text, float& x, float& y) {
     if (!text) return;
     const std::string s(text);
     size_t comma = s.find(',');
     if (comma == std::string::npos) return;
     // The first and the last character are the braces, whatever they are.
-    x = comma > 1 ? static_cast<float>(atof(s.substr(1, comma - 1).c_str())) : 0.0f;
+    const float big = std::numeric_limits<float>::max();
+    x = comma > 1 ? readFloat(s.substr(1, comma - 1), -big, big, 0.0f, "parsePositionCString") : 0.0f;
     size_t yStart = comma + 1;
-    y = s.size() > yStart + 1 ? static_cast<float>(atof(s.substr(yStart, s.size() - 1 - yStart).c_str())) : 0.0f;
+    y = s.size() > yStart + 1
+            ? readFloat(s.substr(yStart, s.size() - 1 - yStart), -big, big, 0.0f, "parsePositionCString")
+            : 0.0f;
 }
 
 void KivUtils::parsePositionString(const std::string& text, float& x, float& y) {
@@ -192,9 +221,9 @@ engine::Color3B KivUtils::parseColorString(const std::string& text) {
     if (first == std::string::npos) return engine::Color3B(0, 0, 0);
     size_t second = text.find('|', first + 1);
     if (second == std::string::npos) return engine::Color3B(0, 0, 0);
-    int r = atoi(text.substr(0, first).c_str());
-    int g = atoi(text.substr(first + 1, second - first - 1).c_str());
-    int b = atoi(text.substr(second + 1).c_str());
+    const int r = readInt(text.substr(0, first), INT_MIN, INT_MAX, 0, "parseColorString");
+    const int g = readInt(text.substr(first + 1, second - first - 1), INT_MIN, INT_MAX, 0, "parseColorString");
+    const int b = readInt(text.substr(second + 1), INT_MIN, INT_MAX, 0, "parseColorString");
     return engine::Color3B(static_cast<uint8_t>(r & 0xff), static_cast<uint8_t>(g & 0xff),
                            static_cast<uint8_t>(b & 0xff));
 }
@@ -206,7 +235,7 @@ void KivUtils::parseIntString(const char* text, std::vector<int>& out) {
         // A field's own first character is never its end.
         size_t end = s.find(',', pos + 1);
         if (end == std::string::npos) end = s.size();
-        out.push_back(atoi(s.substr(pos, end - pos).c_str()));
+        out.push_back(readInt(s.substr(pos, end - pos), INT_MIN, INT_MAX, 0, "parseIntString"));
         pos = end + 1;
     }
 }

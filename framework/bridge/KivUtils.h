@@ -411,7 +411,13 @@ public:
     // Appends `n` zero-padded to `width` digits (width 1: no leading zeros).
     static void stringAddInt(std::string& text, int n, int width);
     static std::string stringAddInt(const char* text, int n, int width);
-    // Reads "{x,y}"; leaves x and y untouched when the text has no ','.
+    // Numbers from outside (the Java part's answers and events, files): the leading
+    // decimal number of `text`, as atoi/atof read it ("" or no number gives 0), when it
+    // is finite and within [lo, hi]; otherwise `fallback`, with a log line naming `where`.
+    static int readInt(const std::string& text, int lo, int hi, int fallback, const char* where);
+    static float readFloat(const std::string& text, float lo, float hi, float fallback, const char* where);
+    // Reads "{x,y}"; leaves x and y untouched when the text has no ','. A value that is
+    // not finite or lies outside the float range reads as 0, with a log line.
     static void parsePositionCString(const char* text, float& x, float& y);
     static void parsePositionString(const std::string& text, float& x, float& y);
     // Reads "r|g|b"; black unless both bars are present.

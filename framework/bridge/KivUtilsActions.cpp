@@ -1,4 +1,5 @@
 // The requests of KivUtils to the Java part: one action code each, one packed text.
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,9 @@ int KivUtils::s_interstitialCallCount = 0;
 namespace {
 
 const char* orEmpty(const char* s) { return s ? s : ""; }
+
+// The largest banner side in pixels an answer may give.
+constexpr float kMaxAdPixels = 100000.0f;
 
 // A field value without the characters of its request's separator.
 std::string field(const char* value, const char* separators) {
@@ -216,7 +220,13 @@ engine::Size KivUtils::getAdsSize(char kind) {
     const std::string answer = callaction_retstr(102, std::string(1, kind).c_str());
     float w = 0.0f, h = 0.0f;
     parsePositionCString(answer.c_str(), w, h);
-    return engine::Size(runtime2DesignW(static_cast<int>(w)), runtime2DesignH(static_cast<int>(h)));
+    // A banner's size in pixels; anything else (negative, huge) is no banner.
+    auto pixels = [&answer](float v) {
+        if (v >= 0.0f && v <= kMaxAdPixels) return static_cast<int>(v);
+        KIVLOG("%s: %s %s", "getAdsSize", "size out of range", answer.c_str());
+        return 0;
+    };
+    return engine::Size(runtime2DesignW(pixels(w)), runtime2DesignH(pixels(h)));
 }
 
 int KivUtils::getAdsLastPosY() { return s_adsLastPosY; }
@@ -422,10 +432,12 @@ std::vector<AndroidPermission> KivUtils::str2Permission(const std::string& text)
     std::vector<AndroidPermission> out;
     size_t pos = 0;
     for (size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', pos)) {
-        out.push_back(static_cast<AndroidPermission>(atoi(text.substr(pos, comma - pos).c_str())));
+        out.push_back(
+            static_cast<AndroidPermission>(readInt(text.substr(pos, comma - pos), INT_MIN, INT_MAX, 0, "str2Permission")));
         pos = comma + 1;
     }
-    if (pos < text.size()) out.push_back(static_cast<AndroidPermission>(atoi(text.substr(pos).c_str())));
+    if (pos < text.size())
+        out.push_back(static_cast<AndroidPermission>(readInt(text.substr(pos), INT_MIN, INT_MAX, 0, "str2Permission")));
     return out;
 }
 
@@ -484,7 +496,7 @@ bool KivUtils::isNetworkAvailable() { return callaction_retstr(64, "") == "Y"; }
 
 bool KivUtils::isWifiNetworkAvailable() { return callaction_retstr(104, "") == "Y"; }
 
-int KivUtils::getSystemUptime() { return atoi(callaction_retstr(80, "").c_str()); }
+int KivUtils::getSystemUptime() { return readInt(callaction_retstr(80, ""), INT_MIN, INT_MAX, 0, "getSystemUptime"); }
 
 bool KivUtils::backPressed() {
     const std::string answer = callaction_retstr(32, "");

@@ -1,5 +1,8 @@
 #include "framework/nodes/KivLayerJson.h"
 
+#include <climits>
+#include <cstdlib>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -172,8 +175,12 @@ bool KivLayerJson::acceptJsonDepth(Json* json, const char* fileName, int* depth)
 
 std::string KivLayerJson::readChainKey(const char* fileName) {
     if (!fileName) return std::string();
+    // The file itself, however it is spelled ("./a.json", "x/../a.json", a link to it).
     const std::string full = engine::FileUtils::getInstance()->fullPathForFilename(fileName);
-    return full.empty() ? std::string(fileName) : full;
+    if (full.empty()) return engine::FileUtils::normalizePath(fileName);
+    char resolved[PATH_MAX];
+    if (::realpath(full.c_str(), resolved) != nullptr) return resolved;
+    return engine::FileUtils::normalizePath(full);
 }
 
 bool KivLayerJson::isInReadChain(const char* fileName) {

@@ -61,6 +61,14 @@ TEST(InputScript, ABadStepIsReportedWithItsLine) {
         {"screenshot .hidden\n", "s.txt:1: a screenshot name is a plain file name"},
         {"expect-scene\n", "s.txt:1: 'expect-scene' takes one word"},
         {"pinch 1 2 0 100\n", "s.txt:1: the fingers of a pinch must stay apart"},
+        // Numbers no screen has (1e39 would even be infinite as a float).
+        {"tap 1e39 5\n", "s.txt:1: '1e39' is not a number from -100000 to 100000"},
+        {"wait 1\ndrag 0 0 -2e5 0\n", "s.txt:2: '-2e5' is not a number from -100000 to 100000"},
+        {"pinch 10 10 1e300 50\n", "s.txt:1: '1e300' is not a number from -100000 to 100000"},
+        {"pinch 10 10 40 50 1 7200\n", "s.txt:1: a pinch turns -3600 to 3600 degrees"},
+        {"drag-node knob 1e38 0\n", "s.txt:1: '1e38' is not a number from -100000 to 100000"},
+        {"wait 1e39\n", "s.txt:1: '1e39' is not a number from -100000 to 100000"},
+        {"background 4000\n", "s.txt:1: a duration is 0 to 3600 seconds"},
     };
     for (const Row& r : rows) {
         std::vector<InputScript::Step> steps;

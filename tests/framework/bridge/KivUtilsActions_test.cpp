@@ -235,6 +235,8 @@ TEST_F(KivUtilsActionsTest, AnswersAreReadAsTheirRequestsSay) {
          [&] { return b(KivUtils::isInterstitialReady(KivChartboostLocationDefault)); }, "false"},
         {"uptime", 80, "42", [] { return std::to_string(KivUtils::getSystemUptime()); }, "42"},
         {"uptime empty", 80, "", [] { return std::to_string(KivUtils::getSystemUptime()); }, "0"},
+        {"uptime past an int", 80, "99999999999", [] { return std::to_string(KivUtils::getSystemUptime()); }, "0"},
+        {"uptime below an int", 80, "-3000000000", [] { return std::to_string(KivUtils::getSystemUptime()); }, "0"},
         {"temporary folder", 40, "/tmp/game", [] { return KivUtils::getTemporaryFolderPath(); }, "/tmp/game/"},
         {"temporary folder slash", 40, "/tmp/game/", [] { return KivUtils::getTemporaryFolderPath(); },
          "/tmp/game/"},
@@ -259,6 +261,13 @@ TEST_F(KivUtilsActionsTest, TheAdSizeComesBackInDesignUnits) {
         {"{}", 0, 0},
         {",", 0, 0},
         {"{,}", 0, 0},
+        // Numbers no banner has (they would not fit an int, or are no size at all) give no size.
+        {"{-3e9,1}", 0, 0.5f},
+        {"{1e39,50}", 0, 25},
+        {"{320,inf}", 160, 0},
+        {"{nan,nan}", 0, 0},
+        {"{-320,50}", 0, 25},
+        {"{4e9,4e9}", 0, 0},
     };
     for (const Row& r : rows) {
         java.setAnswer(102, r.answer);

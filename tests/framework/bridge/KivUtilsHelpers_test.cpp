@@ -130,6 +130,10 @@ TEST(KivUtilsText, ParsePositionSkipsFirstAndLastCharacterAndStaysInBounds) {
         {"{,}", 0.0f, 0.0f},
         {",5}", 0.0f, 5.0f},
         {"{1,", 1.0f, 0.0f},
+        // Values a float cannot hold read as 0.
+        {"{1e39,-1e39}", 0.0f, 0.0f},
+        {"{inf,nan}", 0.0f, 0.0f},
+        {"{3.4e38,-3.4e38}", 3.4e38f, -3.4e38f},
     };
     for (const Row& r : rows) {
         float x = -99, y = -99;
@@ -152,6 +156,7 @@ TEST(KivUtilsText, ParseColorAndIntegerLists) {
         {"255|128|0", 255, 128, 0},
         {"256|-1|7x", 0, 255, 7},  // low 8 bits
         {"12|34", 0, 0, 0},        // one bar: black
+        {"99999999999|5|6", 0, 5, 6},  // past an int: 0
         {"", 0, 0, 0},
     };
     for (const ColorRow& c : colors) {
@@ -166,6 +171,7 @@ TEST(KivUtilsText, ParseColorAndIntegerLists) {
         std::vector<int> values;
     } ints[] = {
         {"1,2,3", {1, 2, 3}}, {"", {}}, {"1,2,", {1, 2}}, {"-4,x,7", {-4, 0, 7}}, {" 9", {9}},
+        {"99999999999,-99999999999", {0, 0}},  // past an int: 0
     };
     for (const IntRow& r : ints) {
         std::vector<int> out{100};

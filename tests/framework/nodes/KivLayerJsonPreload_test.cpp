@@ -297,6 +297,15 @@ TEST_F(KivLayerJsonPreloadTest, NestedLayoutsAreRequestsOfTheirOwnAndCyclesEnd) 
     EXPECT_EQ(count("callback"), 1);
 }
 
+// A layout naming itself under other spellings of its file is still the same file.
+TEST_F(KivLayerJsonPreloadTest, ALayoutNamingItselfUnderOtherSpellingsIsReadOnce) {
+    preload->asyncPreload("preload1x/spellings.json", &tokens[0], recorder());
+    ASSERT_TRUE(waitForPreloads());
+    EXPECT_EQ(count("start"), 2) << "the layout and plain.json";
+    EXPECT_EQ(count("complete"), 2);
+    EXPECT_EQ(count("callback"), 1);
+}
+
 TEST_F(KivLayerJsonPreloadTest, SkeletonRequestsLoadPagesThenData) {
     std::vector<std::string> answers;
     KivLayerJsonPreload::addSkeletonDataAsync(kDuoJson, kDuoAtlas, &tokens[0],
