@@ -11,11 +11,9 @@
 
 namespace {
 
-std::string defaultRecipeFolder() {
-    std::string here = __FILE__;
-    size_t slash = here.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : here.substr(0, slash)) + "/recipes";
-}
+// The source tree's recipes, as the build knows them (not from __FILE__, which a
+// compiler launcher may have made relative).
+std::string defaultRecipeFolder() { return PEMBERLO_RECIPE_DIR; }
 
 int usage(const char* why) {
     std::fprintf(stderr, "assetgen: %s\nusage: assetgen --out DIR [--recipes DIR]...\n", why);
