@@ -380,14 +380,15 @@ bool DataManager::setAlterAsAlbum(std::string file, int slot) {
         logError(where, "refused photo name " + file);
         return false;
     }
+    // Copied first, and the recent files removed only once both lists are written: a
+    // kill at any point leaves every picture a list names in place and whole.
     engine::FileUtils* fu = engine::FileUtils::getInstance();
-    if (!fu->renameFile(recentIconPath, albumIconPath)) {
-        logError(where, "cannot move " + recentIcon);
+    if (!fu->copyFile(recentPhotoPath, albumPhotoPath)) {
+        logError(where, "cannot move " + file);
         return false;
     }
-    if (!fu->renameFile(recentPhotoPath, albumPhotoPath)) {
-        fu->renameFile(albumIconPath, recentIconPath);
-        logError(where, "cannot move " + file);
+    if (!fu->copyFile(recentIconPath, albumIconPath)) {
+        logError(where, "cannot move " + recentIcon);
         return false;
     }
     slots[slot - 1] = albumPhoto;
@@ -403,11 +404,10 @@ bool DataManager::setAlterAsAlbum(std::string file, int slot) {
         ud->setStringForKey(kAlbum, joinList(slots));
         ud->setStringForKey(kAlter, joinList(recent));
     });
-    if (!stored) {
-        fu->renameFile(albumPhotoPath, recentPhotoPath);
-        fu->renameFile(albumIconPath, recentIconPath);
-    }
-    return stored;
+    if (!stored) return false;
+    fu->removeFile(recentPhotoPath);
+    fu->removeFile(recentIconPath);
+    return true;
 }
 
 // ---- Counters and flags

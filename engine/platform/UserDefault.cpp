@@ -30,6 +30,10 @@ UserDefault*& instancePtr() {
     static UserDefault* p = nullptr;
     return p;
 }
+UserDefault::WriteObserver& writeObserver() {
+    static UserDefault::WriteObserver observer;
+    return observer;
+}
 
 bool parseLong(const std::string& s, long long& out) {
     if (s.empty()) return false;
@@ -298,8 +302,11 @@ bool UserDefault::Group::end() {
     return _store->endGroup();
 }
 
+void UserDefault::setWriteObserver(WriteObserver observer) { writeObserver() = std::move(observer); }
+
 bool UserDefault::writeFile() {
     ++_writes;
+    if (writeObserver()) writeObserver()(false, _values);
     std::string xml = serialize();
     auto slash = _path.rfind('/');
     if (slash != std::string::npos) FileUtils::getInstance()->createDirectory(_path.substr(0, slash + 1));
@@ -307,6 +314,7 @@ bool UserDefault::writeFile() {
         Log::print(LOG_ERROR, kTag, "flush failed: %s", _path.c_str());
         return false;
     }
+    if (writeObserver()) writeObserver()(true, _values);
     return true;
 }
 

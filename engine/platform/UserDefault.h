@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -62,6 +63,11 @@ public:
     // group it only asks for the group's write and returns true.
     bool flush();
     bool inGroup() const { return _groupDepth > 0; }
+    // Told of every write of the file, with the values written: before it starts (done
+    // false) and once the file is in place (done true). For tests that follow the store
+    // across a kill; called with the store locked, so it must not call the store.
+    using WriteObserver = std::function<void(bool done, const std::unordered_map<std::string, std::string>& values)>;
+    static void setWriteObserver(WriteObserver observer);
     // Writes of the file by this instance so far (one per flush outside a group, one per group).
     int writeCount() const { return _writes; }
 

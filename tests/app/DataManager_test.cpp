@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "EngineTest.h"
@@ -437,6 +439,31 @@ TEST_F(DataManagerPhotoTest, RecentPhotoMovesIntoAnAlbumSlot) {
     EXPECT_TRUE(exists("alter_2.jpg"));
 }
 
+// What a kill at any moment of the move would leave: the store on disk, which must
+// never name a picture that is not in its place.
+TEST_F(DataManagerPhotoTest, AnAlbumMoveNeverLeavesTheStoreNamingAMissingPicture) {
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(engine::UserDefault::getInstance()->flush());
+    std::vector<std::string> missing;
+    const std::string file = engine::UserDefault::getXMLFilePath();
+    engine::UserDefault::setWriteObserver([&](bool done, const std::unordered_map<std::string, std::string>&) {
+        if (done) return;
+        std::ifstream in(file);
+        const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const char* name : {"alter_1.jpg", "album_2.jpg"})
+            if (onDisk.find(name) != std::string::npos && !exists(name)) missing.push_back(name);
+    });
+    const bool moved = DataManager::setAlterAsAlbum("alter_1.jpg", 2);
+    engine::UserDefault::setWriteObserver(nullptr);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(missing, Strings{}) << "a kill before the lists were written would lose these";
+    EXPECT_EQ(stored("album"), "0#album_2.jpg#0#0#0");
+    EXPECT_TRUE(exists("album_2.jpg"));
+    EXPECT_TRUE(exists("album_2_icon.png"));
+    EXPECT_FALSE(exists("alter_1.jpg")) << "the recent files go once the lists are written";
+    EXPECT_FALSE(exists("alter_1_icon.png"));
+}
+
 TEST_F(DataManagerPhotoTest, AlbumMovesAreRefusedOutsideFiveSlots) {
     ASSERT_TRUE(save());
     struct Row {
@@ -476,7 +503,7 @@ TEST_F(DataManagerPhotoTest, AFailedPhotoWriteLeavesTheRecentListAlone) {
 
 TEST_F(DataManagerPhotoTest, AFailedAlbumMoveLeavesFilesAndListsAlone) {
     ASSERT_TRUE(save());
-    // The photo is gone: its icon is moved back and no list changes.
+    // The photo is gone: no file is copied and no list changes.
     std::filesystem::remove(writablePath() + "alter_1.jpg");
     EXPECT_FALSE(DataManager::setAlterAsAlbum("alter_1.jpg", 2));
     EXPECT_TRUE(exists("alter_1_icon.png"));
