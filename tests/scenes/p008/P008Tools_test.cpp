@@ -111,6 +111,26 @@ TEST_F(SpaTest, SoapMakesSixtyBubblesThenLeavesTheTrayForTheTowel) {
     EXPECT_EQ(bubbles, P008::FOAM_MAX);
 }
 
+TEST_F(SpaTest, TheSoapTouchedOnItsWayHomeAfterTheFoamStillGivesTheTowel) {
+    P008* spa = open();
+    std::vector<Vec2> strokes;
+    for (int i = 0; i < 10; ++i) {
+        strokes.push_back(inside("paopao", 0.2f, 0.3f));
+        strokes.push_back(inside("paopao", 0.8f, 0.7f));
+    }
+    strokes.insert(strokes.begin(), centre("soap"));
+    path(strokes, 12);
+    ASSERT_EQ(spa->m_iFoamCount, P008::FOAM_MAX);
+    driver().stepFrames(6);
+    // Caught again while it flies home: refused, and the return goes on.
+    const Vec2 at = centreOfNode(spriteOf("soap"));
+    path({at, at + Vec2(-60, 0)}, 3);
+    driver().step(1.0f);
+    EXPECT_EQ(spa->sceneJson->getSubSprite("soap"), nullptr);
+    EXPECT_TRUE(spriteOf("soap_")->isEnabled());
+    EXPECT_EQ(spa->m_strCurrentTool, "null");
+}
+
 TEST_F(SpaTest, TheTowelWipesEveryBubbleAndCleansTheFace) {
     P008* spa = open();
     soapFace();
