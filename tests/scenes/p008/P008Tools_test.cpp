@@ -293,6 +293,23 @@ TEST_F(SpaTest, TheWandComesAfterEveryTreatmentAndItsMagicEndsInTheStarDialog) {
     EXPECT_EQ(MainEvents::getStarEvent().stars, 3);
 }
 
+TEST_F(SpaTest, TheWandTouchedAgainAfterItsMagicStillEndsInTheStarDialog) {
+    P008* spa = open();
+    spa->m_iFinishedCount = 6;  // every treatment done
+    spa->MagicAppear();
+    driver().step(2.0f);
+    ASSERT_TRUE(spa->m_pWand->isVisible());
+    path({centreOfNode(spa->m_pWand), inside("ParticleRect", 0.5f, 0.8f), inside("ParticleRect", 0.5f, 0.4f)}, 15);
+    ASSERT_TRUE(spa->m_bFinaleDone);
+    // Grabbed again while it goes home, before the finale takes it.
+    driver().step(0.2f);
+    const Vec2 at = centreOfNode(spa->m_pWand);
+    path({at, at + Vec2(60, 0)}, 4);
+    ASSERT_TRUE(waitStarDialog(8.0f));
+    EXPECT_EQ(MainEvents::getStarEvent().stars, stars());
+    EXPECT_FALSE(spa->m_pWand->isVisible());
+}
+
 TEST_F(SpaTest, TheSnapshotLeavesOutTheTrayAndTheStarBar) {
     P008* spa = open();
     spa->onSnapshotBefore();
