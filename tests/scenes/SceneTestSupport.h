@@ -115,6 +115,7 @@ struct RoomGoal {
 class SceneTest : public apptest::AppTest {
 protected:
     static constexpr int kStoreNameCode = 78;
+    static constexpr int kAlbumFolderCode = 5;
 
     void SetUp() override {
         AppTest::SetUp();
@@ -169,6 +170,10 @@ protected:
     void launch(bool giftGiven = true) {
         if (giftGiven) DataManager::setCurrentGiftDate();
         java.setAnswer(kStoreNameCode, "GOOGLE_PLAY");
+        // A device has a photo album: the photo overlay's album button saves into it.
+        const std::string album = writablePath() + "album";
+        engine::FileUtils::getInstance()->createDirectory(album);
+        java.setAnswer(kAlbumFolderCode, album);
         _app = new GameApp();
         ASSERT_TRUE(_app->applicationDidFinishLaunching());
     }
