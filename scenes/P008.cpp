@@ -239,6 +239,8 @@ void P008::initEvent() {
         m_pWand->setMoveAble(true);
         m_pWand->setClickAble(true);
         m_pWand->setOnTouchAble([this](Node* n, KivTouchEvent* e) {
+            // After the magic the finale runs on the wand: it is not taken again.
+            if (m_bFinaleDone) return false;
             n->stopAllActions();
             m_posWandGrab = n->getParent()->convertToNodeSpace(e->touch->getLocation()) - n->getPosition();
             return true;

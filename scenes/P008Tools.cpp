@@ -67,9 +67,10 @@ bool P008::isTouchInNodeUseBounding(Node* n, KivTouchEvent* event, const char* n
 // ---------------------------------------------------------------- touch begin
 
 bool P008::thingOnTouchAble(Node* n, KivTouchEvent*) {
-    n->stopAllActions();
     const std::string name = nameOf(sceneJson, n);
+    // Refused before anything stops: a tool on its way home finishes its return.
     if (m_strCurrentTool != "null" && m_strCurrentTool != name) return false;
+    n->stopAllActions();
     auto pickUp = [&]() {
         Common::sound.play("Common:006");
         return true;

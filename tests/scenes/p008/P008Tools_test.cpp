@@ -111,6 +111,26 @@ TEST_F(SpaTest, SoapMakesSixtyBubblesThenLeavesTheTrayForTheTowel) {
     EXPECT_EQ(bubbles, P008::FOAM_MAX);
 }
 
+TEST_F(SpaTest, TheSoapTouchedOnItsWayHomeAfterTheFoamStillGivesTheTowel) {
+    P008* spa = open();
+    std::vector<Vec2> strokes;
+    for (int i = 0; i < 10; ++i) {
+        strokes.push_back(inside("paopao", 0.2f, 0.3f));
+        strokes.push_back(inside("paopao", 0.8f, 0.7f));
+    }
+    strokes.insert(strokes.begin(), centre("soap"));
+    path(strokes, 12);
+    ASSERT_EQ(spa->m_iFoamCount, P008::FOAM_MAX);
+    driver().stepFrames(6);
+    // Caught again while it flies home: refused, and the return goes on.
+    const Vec2 at = centreOfNode(spriteOf("soap"));
+    path({at, at + Vec2(-60, 0)}, 3);
+    driver().step(1.0f);
+    EXPECT_EQ(spa->sceneJson->getSubSprite("soap"), nullptr);
+    EXPECT_TRUE(spriteOf("soap_")->isEnabled());
+    EXPECT_EQ(spa->m_strCurrentTool, "null");
+}
+
 TEST_F(SpaTest, TheTowelWipesEveryBubbleAndCleansTheFace) {
     P008* spa = open();
     soapFace();
@@ -271,6 +291,23 @@ TEST_F(SpaTest, TheWandComesAfterEveryTreatmentAndItsMagicEndsInTheStarDialog) {
     EXPECT_EQ(MainEvents::getStarEvent().stars, 0);
     ASSERT_TRUE(waitStarDialog(4.0f));
     EXPECT_EQ(MainEvents::getStarEvent().stars, 3);
+}
+
+TEST_F(SpaTest, TheWandTouchedAgainAfterItsMagicStillEndsInTheStarDialog) {
+    P008* spa = open();
+    spa->m_iFinishedCount = 6;  // every treatment done
+    spa->MagicAppear();
+    driver().step(2.0f);
+    ASSERT_TRUE(spa->m_pWand->isVisible());
+    path({centreOfNode(spa->m_pWand), inside("ParticleRect", 0.5f, 0.8f), inside("ParticleRect", 0.5f, 0.4f)}, 15);
+    ASSERT_TRUE(spa->m_bFinaleDone);
+    // Grabbed again while it goes home, before the finale takes it.
+    driver().step(0.2f);
+    const Vec2 at = centreOfNode(spa->m_pWand);
+    path({at, at + Vec2(60, 0)}, 4);
+    ASSERT_TRUE(waitStarDialog(8.0f));
+    EXPECT_EQ(MainEvents::getStarEvent().stars, stars());
+    EXPECT_FALSE(spa->m_pWand->isVisible());
 }
 
 TEST_F(SpaTest, TheSnapshotLeavesOutTheTrayAndTheStarBar) {

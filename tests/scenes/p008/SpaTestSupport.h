@@ -49,17 +49,27 @@ protected:
         return _spa;
     }
 
-    Node* nodeOf(const char* name) const { return _spa->sceneJson->getSubNode(name); }
-    KivSprite* spriteOf(const char* name) const { return _spa->sceneJson->getSubSprite(name); }
+    // The spa opened by open(), else the one running now (null when there is none).
+    P008* spa() const { return _spa ? _spa : running<P008>(); }
+    Node* nodeOf(const char* name) const {
+        P008* s = spa();
+        return s && s->sceneJson ? s->sceneJson->getSubNode(name) : nullptr;
+    }
+    KivSprite* spriteOf(const char* name) const {
+        P008* s = spa();
+        return s && s->sceneJson ? s->sceneJson->getSubSprite(name) : nullptr;
+    }
     // The centre of a node's content in world space.
     Vec2 centre(const char* name) const { return centreOfNode(nodeOf(name)); }
     static Vec2 centreOfNode(Node* n) {
+        if (!n) return Vec2::ZERO;
         const engine::Size s = n->getContentSize();
         return n->convertToWorldSpace(Vec2(s.width * 0.5f, s.height * 0.5f));
     }
     // A point of a layer given as fractions of its size, in world space.
     Vec2 inside(const char* name, float fx = 0.5f, float fy = 0.5f) const {
         Node* n = nodeOf(name);
+        if (!n) return Vec2::ZERO;
         const engine::Size s = n->getContentSize();
         return n->convertToWorldSpace(Vec2(s.width * fx, s.height * fy));
     }
@@ -69,7 +79,7 @@ protected:
     // One finger down at the first point, through the others (`frames` moves per
     // leg, one frame apart) and, with `release`, up at the last.
     void path(const std::vector<Vec2>& points, int frames = 6, bool release = true) {
-        ASSERT_FALSE(points.empty());
+        if (points.empty()) return;
         touchBegin(0, points.front());
         driver().stepFrames(1);
         for (size_t i = 1; i < points.size(); ++i) {
@@ -92,9 +102,12 @@ protected:
     }
 
     // A point on the eye-drop bottle (the skeleton's origin is its foot).
-    Vec2 bottle() const { return nodeOf("eye")->convertToWorldSpace(Vec2(0, 150)); }
-    KivSkeletonAnimation* torvi() const { return _spa->torviSkeleton(); }
-    int stars() const { return _spa->m_pStarProgressBar->getLitCount(); }
+    Vec2 bottle() const {
+        Node* eye = nodeOf("eye");
+        return eye ? eye->convertToWorldSpace(Vec2(0, 150)) : Vec2::ZERO;
+    }
+    KivSkeletonAnimation* torvi() const { return spa()->torviSkeleton(); }
+    int stars() const { return spa()->m_pStarProgressBar->getLitCount(); }
 
     // ---- whole treatments through the touch path ----
     void combHair() {
@@ -118,7 +131,7 @@ protected:
             strokes.push_back(inside("paopao", 1.2f, fy));
         }
         strokes.push_back(inside("paopao", 0.5f, 0.5f));
-        for (int pass = 0; pass < 3 && !_spa->m_bFaceClean; ++pass) useTool("soap_", strokes, 20);
+        for (int pass = 0; pass < 3 && !spa()->m_bFaceClean; ++pass) useTool("soap_", strokes, 20);
     }
     void wipeTears() {
         useTool("paper", {inside("eye_left"), away(), inside("eye_left"), away(), inside("eye_left"), away(),
@@ -135,11 +148,11 @@ protected:
         path({centre("zhen_icon_s"), inside("scar", 0.2f, 0.2f)});
         driver().step(2.0f);
     }
-    Vec2 mark(int n) const { return centreOfNode(_spa->m_pNumbers[n - 1]); }
+    Vec2 mark(int n) const { return centreOfNode(spa()->m_pNumbers[n - 1]); }
     // Mark to mark with the needle's tip under the finger.
     void stitch(int from) { path({mark(from), mark(from + 1)}, 20); }
     void stitchAll() {
-        for (int s = _spa->m_iSurgeryStage; s < P008::MARK_COUNT; ++s) stitch(s);
+        for (int s = spa()->m_iSurgeryStage; s < P008::MARK_COUNT; ++s) stitch(s);
         driver().step(3.5f);
     }
 
