@@ -279,10 +279,18 @@ void Loading::createAndShowNextScene() {
     nextSceneCreated = true;
     engine::Node* node = createNextSceneNode(gameNumber, userData);
     if (!node) {
-        // Nothing to fade to: give the back key and later changes back to the player.
-        engine::Log::print(engine::LOG_ERROR, KIV_LOG_TAG, "%s: %s %d", "createAndShowNextScene",
-                           "no scene made for game", static_cast<int>(gameNumber));
         endLoading();
+        if (gameNumber == GAME_P013 || gameNumber == GAME_P014) {
+            // The welcome scene and the map are the way to every room: without them the game cannot go on.
+            engine::Log::print(engine::LOG_FATAL, KIV_LOG_TAG, "%s: %s %d: %s", "createAndShowNextScene",
+                               "no scene made for game", static_cast<int>(gameNumber), "the game cannot go on");
+            engine::Director::getInstance()->end(1);
+            return;
+        }
+        // A room that cannot be made is refused: back to the map, which the player can use.
+        engine::Log::print(engine::LOG_ERROR, KIV_LOG_TAG, "%s: %s %d, %s", "createAndShowNextScene",
+                           "no scene made for game", static_cast<int>(gameNumber), "back to the main map");
+        gotoScene(GAME_P014, nullptr);
         return;
     }
     node->retain();

@@ -95,8 +95,7 @@ Node* P013::createSceneNode(void* userData) {
     auto* scene = new P013();
     scene->userData = userData;
     scene->autorelease();
-    scene->init();
-    return scene;
+    return scene->init() ? scene : nullptr;
 }
 
 void P013::asyncLoadSceneResource() {
@@ -108,6 +107,11 @@ void P013::asyncLoadSceneResource() {
 bool P013::init() {
     if (!PBase::init()) return false;
     initWelcomeScene();
+    // Without its play button the game could go nowhere from here.
+    if (playButton == nullptr) {
+        Log::print(LOG_FATAL, kTag, "the welcome scene's layout %s cannot be read or has no play button", WELCOME_LAYOUT);
+        return false;
+    }
     initIntroAnimation();
     initMainScene();
 

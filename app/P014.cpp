@@ -54,8 +54,7 @@ P014* P014::createSceneNode(void* userData) {
     auto* scene = new P014();
     scene->userData = userData;
     scene->autorelease();
-    scene->init();
-    return scene;
+    return scene->init() ? scene : nullptr;
 }
 
 void P014::asyncLoadSceneResource() { KivLayerJsonPreload::getInstance()->asyncPreload(LAYOUT_FILE, nullptr, nullptr); }
@@ -101,6 +100,11 @@ KivLayer* P014::roomLayer(int room) const {
 bool P014::init() {
     if (!PBase::init()) return false;
     initSceneJson(LAYOUT_FILE);
+    // A map without its layout is a black screen with nothing to tap.
+    if (sceneJson == nullptr) {
+        Log::print(LOG_FATAL, kTag, "the main map's layout %s cannot be read", LAYOUT_FILE);
+        return false;
+    }
 
     // The characters stand at the award's room: a chain step counts as its room,
     // any other number leaves the last room.

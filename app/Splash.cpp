@@ -2,6 +2,7 @@
 
 #include "app/P013.h"
 #include "engine/2d/Scene.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "framework/bridge/KivUtils.h"
 
@@ -34,8 +35,16 @@ void Splash::onEnterTransitionDidFinish() {
 
 void Splash::onCreateNextScene(float) {
     if (nextScene) return;
+    engine::Node* welcome = P013::createSceneNode(nullptr);
+    if (!welcome) {
+        // Every room is reached from the welcome scene: without it the game cannot go on.
+        engine::Log::print(engine::LOG_FATAL, KIV_LOG_TAG, "%s: %s", "Splash::onCreateNextScene",
+                           "no welcome scene: the game cannot go on");
+        engine::Director::getInstance()->end(1);
+        return;
+    }
     engine::Scene* scene = engine::Scene::create();
-    if (engine::Node* welcome = P013::createSceneNode(nullptr)) scene->addChild(welcome);
+    scene->addChild(welcome);
     nextScene = scene;
     nextScene->retain();
 

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/2d/Label.h"
+#include "engine/2d/LayerColor.h"
+#include "engine/2d/Scene.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -59,7 +63,8 @@ DesktopJavaPart::Settings::Settings()
       appVersion("1.0.0"),
       answerDelay(0.3f),
       videoSeconds(2.0f),
-      exitOnRequest(false) {}
+      exitOnRequest(false),
+      exitConfirmSeconds(3.0f) {}
 
 DesktopJavaPart::DesktopJavaPart(const Settings& settings)
     : _settings(settings), _startSeconds(engine::Clock::monotonicSeconds()) {}
@@ -111,19 +116,48 @@ std::string DesktopJavaPart::makePhoto() {
     return path;
 }
 
+void DesktopJavaPart::showExitNotice() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = director->getRunningScene();
+    if (!scene) return;
+    engine::Label* text = engine::Label::createWithSystemFont(EXIT_NOTICE, "", 36);
+    if (!text) return;
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size size = director->getVisibleSize();
+    const engine::Size box(text->getContentSize().width + 60, text->getContentSize().height + 30);
+    engine::LayerColor* notice = engine::LayerColor::create(engine::Color4B(0, 0, 0, 180), box.width, box.height);
+    notice->setName("exit_notice");
+    notice->setPosition(origin + engine::Vec2((size.width - box.width) / 2, size.height * 0.15f));
+    text->setPosition(engine::Vec2(box.width / 2, box.height / 2));
+    notice->addChild(text);
+    // Above everything the game draws.
+    scene->addChild(notice, 1 << 30);
+    notice->runAction(engine::Sequence::create(engine::DelayTime::create(_settings.exitConfirmSeconds),
+                                               engine::RemoveSelf::create(true), nullptr));
+}
+
 void DesktopJavaPart::actionVoid(int code, const std::string& param) {
     std::string note;
     switch (code) {
         case 12: _bannerVisible = true; break;
         case 13: _bannerVisible = false; break;
-        case 16:
-            if (_settings.exitOnRequest) {
+        case 16: {
+            if (!_settings.exitOnRequest) {
+                note = " (ignored: headless runs go on)";
+                break;
+            }
+            const int64_t now = engine::Clock::nowMs();
+            const int64_t window = static_cast<int64_t>(_settings.exitConfirmSeconds * 1000.0f);
+            if (_exitAskedAtMs >= 0 && now >= _exitAskedAtMs && now - _exitAskedAtMs <= window) {
                 note = " -> exit";
                 answerLater(0, 0, "", JavaActionCodes::RESULT_END);
             } else {
-                note = " (ignored: headless runs go on)";
+                _exitAskedAtMs = now;
+                note = " -> asks to quit: again within the notice's seconds quits";
+                showExitNotice();
             }
             break;
+        }
         case 17: {
             // A device adds the picture to its gallery; here it only has to exist.
             bool exists = engine::FileUtils::getInstance()->isFileExist(param);

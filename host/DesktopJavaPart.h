@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -22,8 +23,14 @@ public:
         std::string appVersion;  // in the feedback text, code 18
         float answerDelay;       // seconds before a dialog or photo answer
         float videoSeconds;      // a video "ends" this long after it starts (code 90)
-        bool exitOnRequest;      // code 16 (exit) ends the app, as in a window; headless runs go on
+        // Code 16 (the menu key, the welcome scene's back key) asks to quit, as a device
+        // asks: a notice, and a second request within exitConfirmSeconds ends the app. Only
+        // in a window: headless runs go on.
+        bool exitOnRequest;
+        float exitConfirmSeconds;
     };
+    // The notice of a first exit request.
+    static constexpr const char* EXIT_NOTICE = "Press again to quit";
 
     explicit DesktopJavaPart(const Settings& settings = Settings());
     ~DesktopJavaPart() override;
@@ -43,6 +50,8 @@ public:
 private:
     void answerLater(float delay, int param, const std::string& data, int code);
     std::string makePhoto();
+    // The exit notice over the running scene, for as long as a second request quits.
+    void showExitNotice();
 
     Settings _settings;
     std::function<bool(const std::string&, const std::string&)> _asker;
@@ -51,6 +60,7 @@ private:
     int _scheduled = 0;
     int _photos = 0;
     double _startSeconds;
+    int64_t _exitAskedAtMs = -1;  // engine clock of the last exit request that only asked
 };
 
 }  // namespace host

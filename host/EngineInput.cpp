@@ -14,6 +14,7 @@
 #include "engine/platform/Image.h"
 #include "engine/renderer/Renderer.h"
 #include "host/GameEntry.h"
+#include "host/HostGLView.h"
 
 namespace host {
 
@@ -102,6 +103,24 @@ void EngineInput::enterForeground() {
         Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
             engine::Application::EVENT_COME_TO_FOREGROUND);
     }
+}
+
+bool EngineInput::resizeFrame(int width, int height, std::string& error) {
+    auto* view = dynamic_cast<HostGLView*>(Director::getInstance()->getOpenGLView());
+    if (!view) {
+        error = "the director has no host view";
+        return false;
+    }
+    if (engine::GLContext* context = view->context()) {
+        if (!context->setFrameSize(width, height)) {
+            error = "the frame cannot take " + std::to_string(width) + "x" + std::to_string(height);
+            return false;
+        }
+        view->syncFrameSize();
+    } else {
+        view->resizeFrame(static_cast<float>(width), static_cast<float>(height));
+    }
+    return true;
 }
 
 bool EngineInput::screenshot(const std::string& path, std::string& error) {

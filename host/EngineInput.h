@@ -15,6 +15,7 @@ public:
     void touches(TouchPhase phase, const std::vector<TouchPoint>& points) override;
     void key(engine::EventKeyboard::KeyCode code) override;
     void enterBackground() override;
+    bool resizeFrame(int width, int height, std::string& error) override;
     void enterForeground() override;
     bool screenshot(const std::string& path, std::string& error) override;
     std::string sceneName() override;

@@ -92,8 +92,9 @@ bool Host::start(std::string& error, int& status) {
     engine::FileUtils* fu = engine::FileUtils::getInstance();
     std::string assets = _options.assetsDir.empty() ? defaultAssetsDir() : _options.assetsDir;
     if (!fs::is_directory(assets)) {
-        engine::Log::print(engine::LOG_WARN, kTag, "no asset pack at %s (run assetgen, or pass --assets)",
-                           assets.c_str());
+        // Nothing to show but a black screen.
+        error = "no asset pack at " + assets + " (run assetgen, or pass --assets with the pack's folder)";
+        return false;
     }
     fu->setDefaultResourceRootPath(assets);
     if (!_options.writableDir.empty()) fu->setWritablePath(_options.writableDir);
@@ -177,6 +178,13 @@ bool Host::start(std::string& error, int& status) {
 }
 
 int Host::loop() {
+    const int status = play();
+    // The app may have ended itself because it could not go on.
+    const int ended = Director::getInstance()->getEndStatus();
+    return ended != 0 ? ended : status;
+}
+
+int Host::play() {
     // Scripts and the monkey: a frame that never ends must not stall the run.
     std::unique_ptr<Watchdog> watchdog;
     if (_options.headless || !_options.scriptPath.empty() || _options.monkeyEvents > 0) {

@@ -47,7 +47,9 @@ public:
 private:
     // False with the reason in `error` and the exit status in `status`.
     bool start(std::string& error, int& status);
+    // The run (window, script, monkey or frames); its status, or the app's own when it ended itself.
     int loop();
+    int play();
     void stop();
 
     HostOptions _options;

@@ -24,12 +24,23 @@ void HostGLView::swapBuffers() {
 
 void HostGLView::syncFrameSize() {
     if (!_context) return;
-    float w = static_cast<float>(_context->getFrameWidth()), h = static_cast<float>(_context->getFrameHeight());
-    if (w == getFrameSize().width && h == getFrameSize().height) return;
-    setFrameSize(w, h);
-    // The design width follows the frame under the fixed-height policy: the projection must follow it.
+    resizeFrame(static_cast<float>(_context->getFrameWidth()), static_cast<float>(_context->getFrameHeight()));
+}
+
+void HostGLView::resizeFrame(float width, float height) {
+    if (width == getFrameSize().width && height == getFrameSize().height) return;
+    const engine::ResolutionPolicy policy = getResolutionPolicy();
+    const engine::Size design = getDesignResolutionSize();
+    if (policy != engine::ResolutionPolicy::UNKNOWN && policy != engine::ResolutionPolicy::SHOW_ALL &&
+        design.width > 0 && design.height > 0) {
+        setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::SHOW_ALL);
+    }
+    setFrameSize(width, height);
     engine::Director* d = engine::Director::getInstance();
-    if (d->getOpenGLView() == this) d->setProjection(d->getProjection());
+    if (d->getOpenGLView() == this) {
+        d->setProjection(d->getProjection());
+        d->setViewport();
+    }
 }
 
 }  // namespace host

@@ -21,6 +21,11 @@ public:
     void swapBuffers() override;
     // Takes the context's frame size again (after a window resize).
     void syncFrameSize();
+    // A new frame size (a resized window). Once a design is set, the whole design stays
+    // visible: it keeps its size and is letterboxed into the frame with its own shape
+    // (the scene was laid out for it; a width that followed the window would leave it
+    // in one part, or cut it).
+    void resizeFrame(float width, float height);
     engine::GLContext* context() const { return _context; }
 
 private:

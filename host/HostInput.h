@@ -32,6 +32,14 @@ public:
     virtual void key(engine::EventKeyboard::KeyCode code) = 0;
     virtual void enterBackground() = 0;
     virtual void enterForeground() = 0;
+    // The frame (a window, or the headless target) takes `width` x `height` pixels; false
+    // with the reason when this input cannot.
+    virtual bool resizeFrame(int width, int height, std::string& error) {
+        (void)width;
+        (void)height;
+        error = "this input has no frame to resize";
+        return false;
+    }
     // Draws the next frame into a PNG at `path`; false with the reason in `error`.
     virtual bool screenshot(const std::string& path, std::string& error) = 0;
     // Name of the running scene, as scripts' expect-scene compares it.

@@ -30,6 +30,7 @@ const Grammar kSteps[] = {
     {"drag", Kind::Drag, 4, 5, "drag X1 Y1 X2 Y2 [SECONDS]"},
     {"pinch", Kind::Pinch, 4, 6, "pinch X Y FROM TO [SECONDS] [DEGREES]"},
     {"background", Kind::Background, 0, 1, "background [SECONDS]"},
+    {"resize", Kind::Resize, 2, 2, "resize WIDTH HEIGHT"},
     {"key", Kind::Key, -1, -1, "key back|menu"},
     {"screenshot", Kind::Screenshot, -1, -1, "screenshot NAME"},
     {"expect-scene", Kind::ExpectScene, -1, -1, "expect-scene NAME"},
@@ -50,6 +51,9 @@ bool startsWithName(Kind k) {
 constexpr double kMaxPoints = 100000.0;
 // Turns of a pinch, in degrees.
 constexpr float kMaxDegrees = 3600.0f;
+// A frame's side in pixels.
+constexpr float kMinFramePixels = 64.0f;
+constexpr float kMaxFramePixels = 8192.0f;
 
 // Whether the word is written as a number at all (in range or not).
 bool looksNumeric(const std::string& word) {
@@ -118,7 +122,7 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::v
             if (w[0] == candidate.word) g = &candidate;
         if (!g) {
             return fail("unknown step '" + w[0] +
-                        "' (wait, tap, drag, pinch, key, background, screenshot, expect-scene, tap-node, "
+                        "' (wait, tap, drag, pinch, key, background, resize, screenshot, expect-scene, tap-node, "
                         "drag-node, wait-node, wait-scene, expect-node)");
         }
         Step step;
@@ -201,6 +205,11 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::v
             }
             if (step.kind == Kind::Pinch && args == 6 && std::fabs(step.numbers[5]) > kMaxDegrees) {
                 return fail("a pinch turns -3600 to 3600 degrees");
+            }
+            if (step.kind == Kind::Resize) {
+                for (float v : step.numbers)
+                    if (v < kMinFramePixels || v > kMaxFramePixels || v != std::floor(v))
+                        return fail("a frame is 64 to 8192 whole pixels a side");
             }
         }
         steps.push_back(step);

@@ -14,6 +14,7 @@ namespace host {
 //                                      turning DEG degrees anticlockwise (0.5 s, 0)
 //   key back|menu                      the Android back or menu key
 //   background [SECONDS]               the app goes to the background and comes back (1 s)
+//   resize WIDTH HEIGHT                the window (or the headless frame) takes that size in pixels
 //   screenshot NAME                    the next frame as NAME.png in the screenshot folder
 //   expect-scene NAME                  fails unless the running scene is NAME
 //   tap-node NODE [FX FY]              a tap at the centre of the node NODE, or at the fractions
@@ -37,6 +38,7 @@ public:
             Pinch,
             Key,
             Background,
+            Resize,
             Screenshot,
             ExpectScene,
             TapNode,

@@ -110,6 +110,13 @@ bool ScriptPlayer::play(const std::vector<InputScript::Step>& steps, std::string
                 _input.enterForeground();
                 _input.stepFrames(1);
                 break;
+            case Kind::Resize: {
+                std::string why;
+                if (!_input.resizeFrame(static_cast<int>(n[0]), static_cast<int>(n[1]), why))
+                    return fail("resize: " + why);
+                _input.stepFrames(1);
+                break;
+            }
             case Kind::Screenshot: {
                 std::error_code ec;
                 std::filesystem::create_directories(_screenshotDir, ec);

@@ -90,8 +90,14 @@ public:
     void resume() { _paused = false; }
     bool isPaused() const { return _paused; }
     // Ends the director: scenes are released at the next frame.
-    void end() { _purgeNextLoop = true; }
+    // Ends the run after this frame; `status` is the process's exit status the host returns
+    // (non-zero: the app could not go on).
+    void end(int status = 0) {
+        _purgeNextLoop = true;
+        if (status != 0) _endStatus = status;
+    }
     bool hasEnded() const { return _ended; }
+    int getEndStatus() const { return _endStatus; }
     void purgeCachedData();
     float getDeltaTime() const { return _deltaTime; }
     unsigned int getTotalFrames() const { return _totalFrames; }
@@ -152,6 +158,7 @@ private:
     bool _paused = false;
     bool _purgeNextLoop = false;
     bool _ended = false;
+    int _endStatus = 0;
     float _deltaTime = 0.0f;
     unsigned int _totalFrames = 0;
     FrameTimes _lastFrameTimes;

@@ -37,6 +37,8 @@ protected:
     void SetUp() override {
         BridgeTest::SetUp();
         _searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
+        // The splash hands over to the game's own welcome scene.
+        ASSERT_FALSE(generatedPack("assets/recipes", false).empty());
         resetGlobals();
         ConfigLanguageSetting::release();
         Common::sound.clearAllExcept(std::vector<std::string>{});
@@ -282,6 +284,20 @@ TEST_F(SplashTest, NextSceneNoEarlierThan3000ms) {
     EXPECT_TRUE(showsWelcome());
     ASSERT_EQ(java.countOf(Splash::SPLASH_DONE_ACTION), 1u);
     EXPECT_EQ(java.callsWithCode(Splash::SPLASH_DONE_ACTION)[0].text, "");
+}
+
+// A damaged welcome layout: nothing to play from, the game ends saying which file.
+TEST_F(SplashTest, WithoutTheWelcomeSceneTheGameEndsNamingItsLayout) {
+    engine::FileUtils::getInstance()->addSearchPath(writablePath(), true);
+    engine::FileUtils::getInstance()->createDirectory(writablePath() + "game/json");
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("not a layout",
+                                                                   writablePath() + P013::WELCOME_LAYOUT));
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    launch("GOOGLE_PLAY");
+    frames(10);
+    EXPECT_TRUE(engine::Log::capturedContains(std::string("the welcome scene's layout ") + P013::WELCOME_LAYOUT));
+    EXPECT_TRUE(engine::Log::capturedContains("no welcome scene: the game cannot go on"));
+    EXPECT_EQ(Director::getInstance()->getEndStatus(), 1);
 }
 
 TEST_F(SplashTest, SlowFirstFramesHandOverAtOnce) {

@@ -49,6 +49,7 @@ template <int N>
 class TestScene : public Node {
 public:
     static Node* createSceneNode(void* userData) {
+        if (s_fail) return nullptr;
         auto* scene = new TestScene();
         scene->autorelease();
         ++s_log.created;
@@ -66,9 +67,12 @@ public:
     }
     static SceneLog s_log;
     static std::function<void()> s_preload;
+    static bool s_fail;  // the creation fails
 };
 template <int N>
 SceneLog TestScene<N>::s_log;
+template <int N>
+bool TestScene<N>::s_fail = false;
 template <int N>
 std::function<void()> TestScene<N>::s_preload;
 
@@ -489,15 +493,27 @@ TEST_F(LoadingTest, OnlyTheLoadPhaseCanBeStarted) {
     }
 }
 
-TEST_F(LoadingTest, ATargetThatCannotBeMadeEndsTheLoading) {
+// A room that cannot be made (a damaged layout) is refused: the player is taken back to the map.
+TEST_F(LoadingTest, ARoomThatCannotBeMadeGoesBackToTheMap) {
     ASSERT_NE(startLoading(GAME_P005), nullptr);
     engine::Log::clearCaptured();
     stepFor(0.2f);
-    EXPECT_TRUE(engine::Log::capturedContains("createAndShowNextScene: no scene made for game 5"));
+    EXPECT_TRUE(engine::Log::capturedContains("createAndShowNextScene: no scene made for game 5, back to the main map"));
+    ASSERT_TRUE(stepUntil([] { return MainMap::s_log.shownAtMs > 0; }, 3.0f)) << "the map shows again";
     EXPECT_FALSE(Loading::s_isLoading);
     EXPECT_TRUE(TovToolbar::isBackKeyEnabled());
-    // The player can leave: the next change goes through.
-    change(GAME_P014, MainMap::s_log);
+    EXPECT_FALSE(Director::getInstance()->hasEnded());
+}
+
+// Without the welcome scene or the map the game cannot go on: it ends, saying so.
+TEST_F(LoadingTest, AMapThatCannotBeMadeEndsTheGame) {
+    MainMap::s_fail = true;
+    ASSERT_NE(startLoading(GAME_P014), nullptr);
+    engine::Log::clearCaptured();
+    stepFor(0.2f);
+    MainMap::s_fail = false;
+    EXPECT_TRUE(engine::Log::capturedContains("no scene made for game 14: the game cannot go on"));
+    EXPECT_EQ(Director::getInstance()->getEndStatus(), 1);
 }
 
 // ---------------------------------------------------------------- video-ad hold

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "engine/2d/Scene.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
@@ -177,9 +179,21 @@ TEST_F(DesktopJavaPartTest, TheExitRequestEndsTheAppOnlyWhenAskedTo) {
     step(0.2f);
     EXPECT_TRUE(results.empty()) << "headless runs go on";
 
+    // In a window the first request asks, with a notice over the scene; a second within 3 s quits.
     DesktopJavaPart::Settings windowed;
     windowed.exitOnRequest = true;
     DesktopJavaPart window(windowed);
+    window.actionVoid(16, "");
+    step(0.1f);
+    EXPECT_TRUE(results.empty()) << "the first request only asks";
+    ASSERT_NE(scene()->getChildByName("exit_notice"), nullptr);
+    engine::Clock::advance(3500);
+    step(3.5f);
+    EXPECT_EQ(scene()->getChildByName("exit_notice"), nullptr) << "the notice goes with its seconds";
+    window.actionVoid(16, "");
+    step(0.1f);
+    EXPECT_TRUE(results.empty()) << "a request after the notice went asks again";
+    engine::Clock::advance(2000);
     window.actionVoid(16, "");
     step(0.1f);
     ASSERT_EQ(results.size(), 1u);

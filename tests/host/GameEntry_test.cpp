@@ -29,7 +29,14 @@ public:
     int getGameNumber() override { return N; }
 };
 
-class GameEntryTest : public apptest::AppTest {};
+class GameEntryTest : public apptest::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        // The splash hands over to the game's own welcome scene.
+        ASSERT_FALSE(generatedPack("assets/recipes", false).empty());
+    }
+};
 
 TEST_F(GameEntryTest, ScriptsSeeTheGamesNamesForTheRunningScene) {
     engine::Director* d = engine::Director::getInstance();

@@ -69,6 +69,9 @@ TEST(InputScript, ABadStepIsReportedWithItsLine) {
         {"drag-node knob 1e38 0\n", "s.txt:1: '1e38' is not a number from -100000 to 100000"},
         {"wait 1e39\n", "s.txt:1: '1e39' is not a number from -100000 to 100000"},
         {"background 4000\n", "s.txt:1: a duration is 0 to 3600 seconds"},
+        {"resize 10 768\n", "s.txt:1: a frame is 64 to 8192 whole pixels a side"},
+        {"resize 1363.5 768\n", "s.txt:1: a frame is 64 to 8192 whole pixels a side"},
+        {"resize 1363\n", "s.txt:1: 'resize' needs resize WIDTH HEIGHT, got 1 value"},
     };
     for (const Row& r : rows) {
         std::vector<InputScript::Step> steps;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,10 +96,15 @@ protected:
     void TearDown() override { enginetest::removeTree(dir); }
 
     // A window run: `env ENV... WRAPPER pemberlo ARGS`; returns its exit status.
+    // With the generated pack: without a welcome scene the game would end at once.
     int run(const std::string& env, const std::string& wrapper, const std::string& args, std::string& output) {
+        return runWithAssets(enginetest::generatedPackDir(), env, wrapper, args, output);
+    }
+    int runWithAssets(const std::string& assets, const std::string& env, const std::string& wrapper,
+                      const std::string& args, std::string& output) {
         std::string cmd = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env + " ENGINE_LOG_QUIET=0 " + wrapper +
-                          " timeout 60 '" + kPemberlo + "' --assets '" + dir + "' --writable '" + dir + "writable' " + args +
-                          " 2>&1";
+                          " timeout 60 '" + kPemberlo + "' --assets '" + assets + "' --writable '" + dir + "writable' " +
+                          args + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return -1;
         char buf[4096];
@@ -159,6 +165,96 @@ TEST_F(WindowRunTest, TheWindowShrinksToASmallDisplayAndSizeIsTakenAsItIs) {
         EXPECT_EQ(out.find("to fit the display") != std::string::npos, c.logged) << c.args << ": " << out;
         fs::remove_all(dir + "shots");
     }
+}
+
+// ---------------------------------------------------------------- resizing
+
+// The design stays whole in any frame: the scene keeps its layout, letterboxed with its own shape.
+TEST(WindowResize, TheWholeDesignStaysVisibleLetterboxedInTheNewFrame) {
+    struct Case {
+        float width, height;
+    } cases[] = {{2000, 768}, {1000, 768}, {1363, 1200}, {682, 384}, {1363, 768}};
+    for (const Case& c : cases) {
+        const std::string where = std::to_string(static_cast<int>(c.width)) + "x" + std::to_string(static_cast<int>(c.height));
+        host::HostGLView* view = host::HostGLView::create("t", nullptr, 1363, 768);
+        view->setDesignResolutionSize(1363, 768, engine::ResolutionPolicy::FIXED_HEIGHT);
+        view->resizeFrame(c.width, c.height);
+        EXPECT_EQ(view->getDesignResolutionSize().width, 1363) << where;
+        EXPECT_EQ(view->getDesignResolutionSize().height, 768) << where;
+        EXPECT_EQ(view->getVisibleSize().width, 1363) << where;
+        const engine::Rect vp = view->getViewPortRect();
+        EXPECT_NEAR(vp.size.width / vp.size.height, 1363.0f / 768.0f, 0.01f) << where;
+        EXPECT_TRUE(vp.size.width <= c.width + 0.5f && vp.size.height <= c.height + 0.5f) << where;
+        EXPECT_TRUE(std::fabs(vp.size.width - c.width) < 1 || std::fabs(vp.size.height - c.height) < 1)
+            << where << ": the design fills one side";
+        // The frame's centre is the design's; the design's corners are inside the frame.
+        const engine::Vec2 centre = view->viewToWorld(engine::Vec2(c.width / 2, c.height / 2));
+        EXPECT_NEAR(centre.x, 1363 / 2.0f, 1.0f) << where;
+        EXPECT_NEAR(centre.y, 768 / 2.0f, 1.0f) << where;
+        for (const engine::Vec2& corner : {engine::Vec2(0, 0), engine::Vec2(1363, 768)}) {
+            const engine::Vec2 at = view->worldToView(corner);
+            EXPECT_TRUE(at.x >= -0.5f && at.x <= c.width + 0.5f && at.y >= -0.5f && at.y <= c.height + 0.5f) << where;
+        }
+    }
+}
+
+// A frame resized during a run, drawn: black bars beside (or above and below) the whole scene.
+class WindowResizeRun : public WindowRunTest {
+protected:
+    std::string resizeScript() {
+        const std::string path = dir + "resize.txt";
+        FILE* f = std::fopen(path.c_str(), "w");
+        std::fputs("wait 4\nresize 2000 768\nwait 0.2\nscreenshot wide\nresize 1000 768\nwait 0.2\n"
+                   "screenshot narrow\n",
+                   f);
+        std::fclose(f);
+        return path;
+    }
+    // Whether the pixel is black (a bar) in the screenshot.
+    static bool black(const engine::Image& shot, int x, int yDown) {
+        const unsigned char* p = shot.getData() + (static_cast<size_t>(yDown) * shot.getWidth() + x) * 4;
+        return p[0] < 8 && p[1] < 8 && p[2] < 8;
+    }
+    void expectLetterboxed(const std::string& out) {
+        engine::Image wide, narrow;
+        ASSERT_TRUE(wide.initWithImageFile(dir + "shots/wide.png")) << out;
+        ASSERT_TRUE(narrow.initWithImageFile(dir + "shots/narrow.png")) << out;
+        ASSERT_EQ(wide.getWidth(), 2000);
+        ASSERT_EQ(narrow.getWidth(), 1000);
+        // 2000x768: the 1363 points wide scene in the middle, bars of 318 pixels at either side.
+        EXPECT_TRUE(black(wide, 100, 384) && black(wide, 1900, 384)) << "bars at the sides";
+        EXPECT_FALSE(black(wide, 1000, 384) && black(wide, 400, 200) && black(wide, 1600, 600)) << "the scene between";
+        // 1000x768: the scene 563 pixels high in the middle, bars of 102 pixels above and below.
+        EXPECT_TRUE(black(narrow, 500, 30) && black(narrow, 500, 738)) << "bars above and below";
+        EXPECT_FALSE(black(narrow, 500, 384) && black(narrow, 100, 300) && black(narrow, 900, 450)) << "the scene";
+    }
+};
+
+TEST_F(WindowResizeRun, AHeadlessFrameResizedShowsTheWholeSceneBetweenBars) {
+    const std::string pack = enginetest::generatedPackDir();
+    ASSERT_FALSE(pack.empty());
+    std::string out;
+    const std::string cmd = "ENGINE_LOG_QUIET=1 timeout 120 '" + kPemberlo + "' --headless --assets '" + pack +
+                            "' --writable '" + dir + "writable' --script '" + resizeScript() + "' --screenshots '" + dir +
+                            "shots' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ASSERT_EQ(pclose(p), 0) << out;
+    expectLetterboxed(out);
+}
+
+TEST_F(WindowResizeRun, AResizedWindowShowsTheWholeSceneBetweenBars) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (kThreadSanitizer) GTEST_SKIP() << "not under the thread sanitizer";
+    const std::string pack = enginetest::generatedPackDir();
+    ASSERT_FALSE(pack.empty());
+    std::string out;
+    const std::string args = "--size 1363x768 --script '" + resizeScript() + "' --screenshots '" + dir + "shots'";
+    ASSERT_EQ(runWithAssets(pack, "", "xvfb-run -a -s '-screen 0 2200x1000x24'", args, out), 0) << out;
+    expectLetterboxed(out);
 }
 
 }  // namespace

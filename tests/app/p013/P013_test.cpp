@@ -92,6 +92,12 @@ protected:
     }
     void TearDown() override {
         stepFor(1.0f);
+        // Preloads a test started end under its own director: the preloader outlives it.
+        KivLayerJsonPreload* preload = KivLayerJsonPreload::getInstance();
+        for (int i = 0; i < 5000 && preload->getTaskCount() != 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            frame();
+        }
         if (_savedMap != nullptr) (*PLoader::s_loaderMap)[GAME_P014] = _savedMap;
         else PLoader::s_loaderMap->erase(GAME_P014);
         Common::sound.clearAllExcept(std::vector<std::string>{});
@@ -492,14 +498,29 @@ TEST_F(WelcomeTest, SkipCountsAddUpAcrossIntros) {
 
 TEST_F(WelcomeTest, MissingTitleNodesAreLoggedAndSkipped) {
     writeFile(P013::WELCOME_LAYOUT, R"({"Content": {"Content": {"ObjectData": {"Name": "root",
-        "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}, "Children": []}}}})");
+        "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}, "Children": [
+        {"ctype": "SpriteObjectData", "Name": "play", "FileData": {"Path": "button/home.png"}}]}}}})");
     P013* welcome = build();
     ASSERT_NE(welcome, nullptr);
     stepFor(3.5f);
-    EXPECT_EQ(welcome->playButton, nullptr);
+    EXPECT_NE(welcome->playButton, nullptr);
     EXPECT_EQ(welcome->quennaModel, nullptr);
-    for (const char* name : {"play", "logo", "model", "torvi"})
+    for (const char* name : {"logo", "model", "torvi"})
         EXPECT_TRUE(engine::Log::capturedContains(std::string("P013::initWelcomeScene: ") + name)) << name;
+}
+
+// Without its play button (or its layout) nothing leads on from the welcome scene: it is not made.
+TEST_F(WelcomeTest, WithoutThePlayButtonTheWelcomeSceneIsNotMade) {
+    for (const char* layout : {"not a layout", R"({"Content": {"Content": {"ObjectData": {"Name": "root",
+        "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}, "Children": []}}}})"}) {
+        writeFile(P013::WELCOME_LAYOUT, layout);
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+        engine::Log::clearCaptured();
+        EXPECT_EQ(P013::createSceneNode(nullptr), nullptr) << layout;
+        EXPECT_TRUE(engine::Log::capturedContains(std::string("F/P013: the welcome scene's layout ") +
+                                                  P013::WELCOME_LAYOUT + " cannot be read or has no play button"))
+            << layout;
+    }
 }
 
 TEST_F(WelcomeTest, WithoutTheIntroLayoutTheMapStillTakesOver) {
@@ -552,6 +573,8 @@ TEST_F(WelcomeTest, SceneLeftAfterTheHandOverGoesCleanly) {
 }
 
 TEST_F(WelcomeTest, PreloadQueuesBothLayouts) {
+    KivLayerJsonPreload* preload = KivLayerJsonPreload::getInstance();
+    ASSERT_EQ(preload->getTaskCount(), 0u) << "an earlier test left preloads behind";
     auto* events = engine::Director::getInstance()->getEventDispatcher();
     int started = 0;
     int completed = 0;
@@ -561,7 +584,6 @@ TEST_F(WelcomeTest, PreloadQueuesBothLayouts) {
                                                       [&](engine::EventCustom*) { ++completed; });
     P013::asyncLoadSceneResource();
     EXPECT_EQ(started, 2);
-    KivLayerJsonPreload* preload = KivLayerJsonPreload::getInstance();
     for (int i = 0; i < 5000 && preload->getTaskCount() != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         frame();

@@ -297,15 +297,14 @@ TEST_F(P014Test, ALayoutWithoutItsNodesIsLoggedAndTheMapStillArrives) {
     map->ideaIconClicked(nullptr, nullptr);
 }
 
-TEST_F(P014Test, AMissingLayoutIsLoggedAndTheMapStillArrives) {
+// A map without its layout would be a black screen with nothing to tap: it is not made.
+TEST_F(P014Test, WithoutItsLayoutTheMapIsNotMade) {
     auto* fu = engine::FileUtils::getInstance();
     fu->setSearchPaths({writablePath()});
     fu->purgeCachedEntries();
-    P014* map = placeMap();
-    EXPECT_EQ(map->sceneJson, nullptr);
-    EXPECT_EQ(map->mapLayer, nullptr);
-    EXPECT_TRUE(engine::Log::capturedContains(P014::LAYOUT_FILE));
-    EXPECT_TRUE(stepUntil([map] { return map->entryDone; }, 3.0f));
+    EXPECT_EQ(P014::createSceneNode(nullptr), nullptr);
+    EXPECT_TRUE(engine::Log::capturedContains(std::string("F/P014: the main map's layout ") + P014::LAYOUT_FILE +
+                                              " cannot be read"));
 }
 
 // ---------------------------------------------------------------- taps
