@@ -186,5 +186,6 @@ void P002::onSnapshotBefore() {
 
 void P002::onSnapshotClosed() {
     DressLayer::onSnapshotClosed();
-    if (scrollMenu) scrollMenu->show(false, 0.0f, false);
+    // The finish has taken the bar away for good.
+    if (scrollMenu && !finished) scrollMenu->show(false, 0.0f, false);
 }

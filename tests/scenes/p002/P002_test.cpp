@@ -320,6 +320,18 @@ TEST_F(P002RoomTest, AGuestThatCannotBeMadeIsRefusedAndTheDressedGuestCanStillFi
     EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(writablePath() + "dress_fguest_b.plist"));
 }
 
+TEST_F(P002RoomTest, APhotoDuringTheFinishBringsNoBarBack) {
+    store("mguest_b");
+    ASSERT_NE(open(), nullptr);
+    room->nextButtonClicked(room->nextButton, nullptr);
+    stepFor(1.0f);
+    room->onSnapshotBefore();
+    room->onSnapshotClosed();
+    stepFor(0.5f);
+    EXPECT_FALSE(dresstest::barIsIn(room->scrollMenu));
+    EXPECT_FALSE(room->scrollMenu->uiLayer->isEnabled()) << "the finish took the bar away for good";
+}
+
 TEST_F(P002RoomTest, TheCarouselHoldsTheSevenGuestsInTheirSavedOutfits) {
     writeFile("dress_fguest_b.plist",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
