@@ -61,5 +61,6 @@ void P001::onSnapshotBefore() {
 
 void P001::onSnapshotClosed() {
     DressLayer::onSnapshotClosed();
-    if (scrollMenu) scrollMenu->show(false, 0.0f, false);
+    // The finish has taken the bar away for good.
+    if (scrollMenu && !finished) scrollMenu->show(false, 0.0f, false);
 }

@@ -122,7 +122,10 @@ void P002::showModelChangeUI() {
         icon->setOnClick([this](engine::Node* node, KivTouchEvent*) {
             auto* tapped = dynamic_cast<KivSprite*>(node);
             if (!tapped) return;
-            setSelectedModel(tapped->getUserString().c_str());
+            const std::string key = tapped->getUserString();
+            setSelectedModel(key.c_str());
+            // A refused guest leaves the strip as it was.
+            if (!currentModel || currentModel->modelKey != key) return;
             for (int j = 0; j < 7; ++j) {
                 if (KivSprite* other = iconAt(j))
                     HuxUtils::replaceSpritePic(
@@ -142,11 +145,15 @@ void P002::setSelectedModel(const char* name) {
     }
     if (!Common::sound.isPlaying(SWITCH_SOUND)) Common::sound.play(SWITCH_SOUND);
     if (currentModel && currentModel->modelKey == key) return;
-    s_currentModelName = key;
 
+    // The guest is made first: one that cannot be made leaves the dressed guest as it is.
     auto found = models.find(key);
     Model* next = found != models.end() ? found->second : initModel(key.c_str());
-    if (!next) return;
+    if (!next) {
+        logMissing("P002::setSelectedModel", key);
+        return;
+    }
+    s_currentModelName = key;
     if (currentModel) currentModel->setVisible(false);
     currentModel = next;
     models[key] = next;
@@ -179,5 +186,6 @@ void P002::onSnapshotBefore() {
 
 void P002::onSnapshotClosed() {
     DressLayer::onSnapshotClosed();
-    if (scrollMenu) scrollMenu->show(false, 0.0f, false);
+    // The finish has taken the bar away for good.
+    if (scrollMenu && !finished) scrollMenu->show(false, 0.0f, false);
 }

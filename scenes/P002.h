@@ -38,7 +38,8 @@ public:
     void onSnapshotClosed() override;
     void showModelChangeUI() override;
 
-    // Switches the dressed guest; a key that is not one of the seven is refused.
+    // Switches the dressed guest; a key that is not one of the seven, or a guest that
+    // cannot be made, is refused (logged) and the dressed guest stays.
     void setSelectedModel(const char* name);
     static std::string getCurrentModelName() { return s_currentModelName; }
 

@@ -266,6 +266,8 @@ void RotateMenu::finishTurn(Model* model, float direction) {
     }
     const std::string key = model->modelKey;
     HuxUtils::delayExecuteWithNode(this, wait, engine::CallFunc::create([key] {
+                                       // Left meanwhile (home button, back key): the pick is dropped.
+                                       if (Loading::s_isLoading) return;
                                        engine::UserDefault* settings = engine::UserDefault::getInstance();
                                        settings->setStringForKey(SELECT_KEY, key);
                                        settings->flush();

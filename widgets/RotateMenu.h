@@ -16,7 +16,7 @@ class Model;
 // top). A sideways drag turns it, a release snaps to whole item steps, a first
 // spin runs by itself, and a tap on a character turns it to the front, plays
 // its reaction and voice, stores its key under "selectModel" and opens the
-// guest dress-up scene. Main thread only.
+// guest dress-up scene, unless the room is being left by then. Main thread only.
 class RotateMenu : public KivLayer {
 public:
     static constexpr const char* SPIN_KEY = "rotateAction";

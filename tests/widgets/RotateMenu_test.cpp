@@ -441,6 +441,22 @@ TEST_F(RotateMenuTest, APickTurnsTheGuestToTheFrontAndOpensItsDressUp) {
     }
 }
 
+TEST_F(RotateMenuTest, APickWhileTheRoomIsLeftStoresNothingAndOpensNothing) {
+    RotateMenu* menu = RotateMenu::create(placeholder);
+    ASSERT_NE(menu, nullptr);
+    const std::vector<Model*> guests = addGuests(menu);
+    ASSERT_EQ(guests.size(), 7u);
+    spin(menu);
+    engine::UserDefault::getInstance()->setStringForKey(RotateMenu::SELECT_KEY, "torvi");
+    tap(bodyOf(guests[0]));
+    ASSERT_FALSE(menu->clickZOrders.empty()) << "the pick has begun";
+    // The back key or the home button: the change to the map is under way when the pick would hand over.
+    Loading::s_isLoading = true;
+    stepFor(4.0f);
+    EXPECT_FALSE(engine::Log::capturedContains("a scene change is under way"));
+    EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey(RotateMenu::SELECT_KEY), "torvi");
+}
+
 TEST_F(RotateMenuTest, ThePickSoundNeedsNoFreeVoice) {
     RotateMenu* menu = RotateMenu::create(placeholder);
     ASSERT_NE(menu, nullptr);

@@ -16,6 +16,8 @@
 #include "app/P014.h"
 #include "framework/bridge/TovSnapshotLayer.h"
 #include "engine/base/Clock.h"
+#include "engine/2d/Scene.h"
+#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "tests/scenes/DressRoomDriving.h"
@@ -162,6 +164,30 @@ TEST_F(P001RoomTest, TheOnlookersAreTwoOfTheOtherSevenDrawnAnewEachVisit) {
         pairs.insert({keys[0], keys[1]});
     }
     EXPECT_GT(pairs.size(), 3u) << "the onlookers change from visit to visit";
+}
+
+TEST_F(P001RoomTest, APhotoDuringTheFinishBringsNoBarBack) {
+    P001* room = P001::createSceneNode(nullptr);
+    ASSERT_NE(room, nullptr);
+    engine::Director::getInstance()->getRunningScene()->addChild(room);
+    frame();
+    room->displayCurrentModel(0.0f);
+    stepFor(1.5f);
+    ASSERT_TRUE(dresstest::barIsIn(room->scrollMenu));
+    room->onSnapshotBefore();
+    room->onSnapshotClosed();
+    stepFor(0.5f);
+    EXPECT_TRUE(dresstest::barIsIn(room->scrollMenu)) << "a photo while dressing gives the bar back";
+
+    room->nextButtonClicked(room->nextButton, nullptr);
+    stepFor(1.0f);
+    room->onSnapshotBefore();
+    room->onSnapshotClosed();
+    stepFor(0.5f);
+    EXPECT_FALSE(dresstest::barIsIn(room->scrollMenu));
+    EXPECT_FALSE(room->scrollMenu->uiLayer->isEnabled()) << "the finish took the bar away for good";
+    room->removeFromParent();
+    stepFor(0.2f);
 }
 
 TEST_F(P001RoomTest, ALayoutThatCannotBeReadMakesNoRoom) {

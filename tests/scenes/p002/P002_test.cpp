@@ -12,6 +12,9 @@
 #include "app/DataManager.h"
 #include "app/MainEvents.h"
 #include "app/P014.h"
+#include "config/ConfigDataTemplate.h"
+#include "config/ModelConfig.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "framework/bridge/TovAudioControllerT.h"
@@ -271,6 +274,62 @@ TEST_F(P002RoomTest, PickingAnOnlookerBringsThatCharacterToTheMiddleAndTwoOthers
     stepFor(7.0f);
     EXPECT_EQ(MainEvents::getStarEvent().game, GAME_P002_SELECT);
     EXPECT_EQ(MainEvents::getStarEvent().stars, 1);
+}
+
+TEST_F(P002RoomTest, AGuestThatCannotBeMadeIsRefusedAndTheDressedGuestCanStillFinish) {
+    store("fguest_b");
+    ASSERT_NE(open(), nullptr);
+    room->changeDressup("fguest_dress", 2);
+    Model* guest = room->currentModel;
+    ScrollDoubleLayer* bar = room->scrollMenu;
+    ModelConfig* row = ConfigDataTemplate<ModelConfig>::mapdata.at("fguest_c");
+    const std::string skeleton = row->Skeleton;
+    row->Skeleton = "game/spine/no_such_guest";
+    engine::Log::clearCaptured();
+    tap(centreOf(guestIcon(room, "fguest_c")));
+    stepFor(0.5f);
+    row->Skeleton = skeleton;
+
+    EXPECT_EQ(room->currentModel, guest);
+    EXPECT_TRUE(guest->isVisible());
+    EXPECT_EQ(room->scrollMenu, bar);
+    EXPECT_EQ(room->models.count("fguest_c"), 0u);
+    EXPECT_EQ(P002::getCurrentModelName(), "fguest_b");
+    EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey(P002::SELECT_KEY), "fguest_b");
+    EXPECT_NE(guestIcon(room, "fguest_b")->getSpriteFileName().find("_s.png"), std::string::npos);
+    EXPECT_EQ(selectedIcons(), 1) << "the strip still shows the dressed guest";
+    bool logged = false;
+    for (const std::string& line : engine::Log::captured())
+        logged = logged || line.find("P002::setSelectedModel: fguest_c") != std::string::npos;
+    EXPECT_TRUE(logged);
+
+    // The guest can now be made: the icon switches to it, and back.
+    tap(centreOf(guestIcon(room, "fguest_c")));
+    stepFor(0.5f);
+    ASSERT_NE(room->currentModel, guest);
+    EXPECT_EQ(room->currentModel->modelKey, "fguest_c");
+    tap(centreOf(guestIcon(room, "fguest_b")));
+    stepFor(0.5f);
+    ASSERT_EQ(room->currentModel, guest);
+    room->changeDressup("fguest_mask", 2);
+
+    room->nextButtonClicked(room->nextButton, nullptr);
+    stepFor(9.0f);
+    EXPECT_EQ(MainEvents::getStarEvent().game, GAME_P002_SELECT);
+    EXPECT_EQ(MainEvents::getStarEvent().stars, 1);
+    EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(writablePath() + "dress_fguest_b.plist"));
+}
+
+TEST_F(P002RoomTest, APhotoDuringTheFinishBringsNoBarBack) {
+    store("mguest_b");
+    ASSERT_NE(open(), nullptr);
+    room->nextButtonClicked(room->nextButton, nullptr);
+    stepFor(1.0f);
+    room->onSnapshotBefore();
+    room->onSnapshotClosed();
+    stepFor(0.5f);
+    EXPECT_FALSE(dresstest::barIsIn(room->scrollMenu));
+    EXPECT_FALSE(room->scrollMenu->uiLayer->isEnabled()) << "the finish took the bar away for good";
 }
 
 TEST_F(P002RoomTest, TheCarouselHoldsTheSevenGuestsInTheirSavedOutfits) {
