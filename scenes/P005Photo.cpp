@@ -423,7 +423,8 @@ void P005::showContest005(Node*, KivTouchEvent*) {
     const std::string path = cacheSnaphotPhoto();
     // Only a photo written now goes with the e-mail, never an older file.
     if (path.empty()) return;
-    text += path;
+    // The path is the last field of the packed request: it must not add fields.
+    text += KivUtils::stripSeparators(path, "|");
     KivUtils::callaction_void(2, text.c_str());
 }
 

@@ -574,6 +574,22 @@ TEST_F(P005Test, ThePhotoFileIsTheFramedCropAndSharingSendsIt) {
     EXPECT_EQ(mail.substr(mail.size() - (_temp + "temp_photo.png").size()), _temp + "temp_photo.png");
 }
 
+TEST_F(P005Test, TheContestMailKeepsItsFourFieldsWhateverThePath) {
+    P005* scene = place();
+    takePhoto();
+    // The platform's temporary folder carries the request's own separator.
+    const std::string folder = writablePath() + "tmp|a|b/";
+    engine::FileUtils::getInstance()->createDirectory(folder);
+    java.setAnswer(40, folder);
+    java.clearCalls();
+    scene->showContest005(nullptr, nullptr);
+    ASSERT_EQ(java.countOf(2), 1u);
+    const std::string mail = java.callsWithCode(2).front().text;
+    EXPECT_EQ(std::count(mail.begin(), mail.end(), '|'), 3) << mail;
+    const std::string attachment = mail.substr(mail.rfind('|') + 1);
+    EXPECT_EQ(attachment, writablePath() + "tmpab/temp_photo.png");
+}
+
 TEST_F(P005Test, APhotoThatCannotBeWrittenIsNeitherSharedNorMailed) {
     P005* scene = place();
     takePhoto();
