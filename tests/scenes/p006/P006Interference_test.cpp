@@ -52,6 +52,8 @@ protected:
 };
 
 TEST_P(P006Interference, TheBubbleShooterEndsWithItsStarsWhateverTheChildDoes) {
+    // The seed picks the first board, so the seeds play all seven.
+    P006::s_iLevel = static_cast<int>(GetParam() % P006::LEVEL_COUNT);
     scenetest::RoomGoal goal;
     goal.room = GAME_P006;
     goal.advance = [this] { return advance(); };
