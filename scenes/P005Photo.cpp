@@ -25,6 +25,7 @@
 #include "framework/nodes/KivLayerJson.h"
 #include "framework/nodes/KivSprite.h"
 #include "scenes/P005.h"
+#include "scenes/YorTipHelper.h"
 #include "toolkit/DecorationLayer.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
@@ -423,7 +424,8 @@ void P005::showContest005(Node*, KivTouchEvent*) {
     const std::string path = cacheSnaphotPhoto();
     // Only a photo written now goes with the e-mail, never an older file.
     if (path.empty()) return;
-    text += path;
+    // The path is the last field of the packed request: it must not add fields.
+    text += KivUtils::stripSeparators(path, "|");
     KivUtils::callaction_void(2, text.c_str());
 }
 
@@ -436,4 +438,38 @@ void P005::cameraButtonClicked(Node*, KivTouchEvent*) {
     if (_progressBar) _progressBar->setVisible(true);
     if (_roomBar) _roomBar->setVisible(true);
     if (_photoBar) _photoBar->setVisible(true);
+}
+
+KivSprite* YorTipHelper::playFingerTouchTip(Node* node, Vec2 point, float pause) {
+    const char* name = HuxTipHelper::FINGER_TOUCH_NAME;
+    if (!node) {
+        engine::Log::print(engine::LOG_ERROR, "P005", "%s: %s", "YorTipHelper::playFingerTouchTip", "no node");
+        return nullptr;
+    }
+    KivSprite* finger = nullptr;
+    if (Node* child = node->getChildByName(name)) {
+        finger = dynamic_cast<KivSprite*>(child);
+        if (!finger) {
+            engine::Log::print(engine::LOG_ERROR, "P005", "%s: %s", "YorTipHelper::playFingerTouchTip", name);
+            return nullptr;
+        }
+    } else {
+        finger = KivSprite::create(HuxTipHelper::FINGER_FILE, true);
+        if (!finger) {
+            engine::Log::print(engine::LOG_ERROR, "P005", "%s: %s", "YorTipHelper::playFingerTouchTip",
+                               HuxTipHelper::FINGER_FILE);
+            return nullptr;
+        }
+        finger->setName(name);
+        finger->setAnchorPoint(Vec2(0.3f, 1.0f));
+        finger->setPosition(point);
+        node->addChild(finger, HuxTipHelper::FINGER_TOUCH_Z);
+    }
+    // A second call replaces the blinking instead of adding to it.
+    finger->stopAllActions();
+    finger->setOpacity(255);
+    finger->setPosition(point);
+    finger->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::Blink::create(2.0f, 4), engine::Hide::create(), engine::DelayTime::create(pause))));
+    return finger;
 }

@@ -35,6 +35,7 @@
 #include "engine/base/AsyncLockstep.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLContext.h"
@@ -139,6 +140,7 @@ protected:
         Common::sound.clearAllExcept(std::vector<std::string>{});
         host::setSceneNameProvider(nullptr);
         engine::AsyncLockstep::setEnabled(false);
+        engine::Random::releaseSeed();
         resetGlobals();
         if (engine::Renderer* r = engine::Director::getInstance()->getRenderer()) r->clean();
         AppTest::TearDown();
@@ -329,6 +331,8 @@ protected:
     // store and on the map's counter. A locked run fails naming the seed, the
     // interference played and the step that could not proceed.
     void playWithInterference(const RoomGoal& goal, unsigned seed) {
+        // The game's own random draws follow the seed too, so a seed replays alone as it ran in a range.
+        engine::Random::fixSeed(seed);
         ASSERT_TRUE(reachMainMap()) << driver().lastError();
         const int starGame = goal.starGame != 0 ? goal.starGame : static_cast<int>(goal.room);
         std::vector<std::string> scenes = goal.scenes;

@@ -12,6 +12,7 @@
 #include "framework/nodes/KivSprite.h"
 #include "scenes/P005.h"
 #include "tests/scenes/SceneTestSupport.h"
+#include "tests/scenes/p005/P005TestSupport.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/Model.h"
 #include "widgets/ScrollDoubleLayer.h"
@@ -19,32 +20,14 @@
 
 using engine::Node;
 using engine::Vec2;
+using p005test::centreOf;
+using p005test::findIcon;
+using p005test::onScreen;
 
 namespace {
 
 class P005Playthrough : public scenetest::SceneTest {
 protected:
-    static Vec2 centreOf(Node* node) {
-        const engine::Size size = node->getContentSize();
-        return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-    }
-    static KivSprite* findIcon(KivScrollLayer* list, const std::string& category, int index) {
-        if (!list) return nullptr;
-        for (KivScrollItem* item : list->getItems()) {
-            Node* frame = item->getContentNode();
-            for (Node* child : frame ? frame->getChildren() : engine::Vector<Node*>()) {
-                auto* sprite = dynamic_cast<KivSprite*>(child);
-                if (sprite && sprite->getUserString() == category &&
-                    (index < 0 || static_cast<int>(sprite->getUserTag()) == index))
-                    return sprite;
-            }
-        }
-        return nullptr;
-    }
-    static bool onScreen(Node* node) {
-        const Vec2 c = centreOf(node);
-        return c.x > 0 && c.x < 1363 && c.y > 60 && c.y < 700;
-    }
     // Opens the category in the bar when needed, then taps the item once it rests in view.
     bool tapItem(ScrollDoubleLayer* bar, const std::string& category, int index) {
         if (bar->currentCategory != category) {

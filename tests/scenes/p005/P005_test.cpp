@@ -28,8 +28,10 @@
 #include "framework/nodes/KivSprite.h"
 #include "GLTest.h"
 #include "scenes/P005.h"
+#include "scenes/YorTipHelper.h"
 #include "tests/app/AppTestSupport.h"
 #include "toolkit/DecorationLayer.h"
+#include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/Model.h"
@@ -574,6 +576,22 @@ TEST_F(P005Test, ThePhotoFileIsTheFramedCropAndSharingSendsIt) {
     EXPECT_EQ(mail.substr(mail.size() - (_temp + "temp_photo.png").size()), _temp + "temp_photo.png");
 }
 
+TEST_F(P005Test, TheContestMailKeepsItsFourFieldsWhateverThePath) {
+    P005* scene = place();
+    takePhoto();
+    // The platform's temporary folder carries the request's own separator.
+    const std::string folder = writablePath() + "tmp|a|b/";
+    engine::FileUtils::getInstance()->createDirectory(folder);
+    java.setAnswer(40, folder);
+    java.clearCalls();
+    scene->showContest005(nullptr, nullptr);
+    ASSERT_EQ(java.countOf(2), 1u);
+    const std::string mail = java.callsWithCode(2).front().text;
+    EXPECT_EQ(std::count(mail.begin(), mail.end(), '|'), 3) << mail;
+    const std::string attachment = mail.substr(mail.rfind('|') + 1);
+    EXPECT_EQ(attachment, writablePath() + "tmpab/temp_photo.png");
+}
+
 TEST_F(P005Test, APhotoThatCannotBeWrittenIsNeitherSharedNorMailed) {
     P005* scene = place();
     takePhoto();
@@ -645,6 +663,58 @@ TEST_F(P005Test, RestoringWithTagZeroShowsThePhotoAtOnceAboveTheBackground) {
     EXPECT_TRUE(scene->_bgSprite->isVisible());
     EXPECT_FALSE(scene->_photoIsBg);
     EXPECT_TRUE(scene->_usedCategories.empty());
+}
+
+// ---------------------------------------------------------------- the touch hint
+
+TEST_F(P005Test, TheTouchHintBlinksOneFingerAtThePointThenRestsForItsPause) {
+    Node* node = Node::create();
+    Director::getInstance()->getRunningScene()->addChild(node);
+    KivSprite* finger = YorTipHelper::playFingerTouchTip(node, Vec2(200, 150), 1.0f);
+    ASSERT_NE(finger, nullptr);
+    EXPECT_EQ(finger->getParent(), node);
+    EXPECT_EQ(finger->getName(), "finger_touch_tip");
+    EXPECT_EQ(finger->getSpriteFileName(), "game/01_common/ui/finger_001.png");
+    EXPECT_EQ(finger->getLocalZOrder(), 10000);
+    EXPECT_TRUE(finger->getAnchorPoint().equals(Vec2(0.3f, 1.0f)));
+    EXPECT_TRUE(finger->getPosition().equals(Vec2(200, 150)));
+    EXPECT_EQ(finger->getOpacity(), 255);
+
+    // Blinks for 2 s, then hidden through the pause, then blinking again.
+    int shown = 0;
+    for (int i = 0; i < 110; ++i) {
+        frame();
+        shown += finger->isVisible();
+    }
+    EXPECT_GT(shown, 20) << "it blinks";
+    EXPECT_LT(shown, 100) << "it blinks";
+    stepFor(0.3f);
+    EXPECT_FALSE(finger->isVisible()) << "the pause";
+    shown = 0;
+    for (int i = 0; i < 120; ++i) {
+        frame();
+        shown += finger->isVisible();
+    }
+    EXPECT_GT(shown, 0) << "the next round";
+
+    // A faded-out finger is the one a new hint reuses, opaque, at the new point, blinking once over.
+    HuxTipHelper::stopFingerTouchTip(node);
+    stepFor(0.3f);
+    EXPECT_EQ(YorTipHelper::playFingerTouchTip(node, Vec2(40, 60), 0.5f), finger);
+    EXPECT_EQ(finger->getOpacity(), 255);
+    EXPECT_TRUE(finger->getPosition().equals(Vec2(40, 60)));
+    EXPECT_EQ(finger->getNumberOfRunningActions(), 1u);
+    int fingers = 0;
+    for (Node* child : node->getChildren()) fingers += child->getName() == "finger_touch_tip";
+    EXPECT_EQ(fingers, 1);
+    node->removeFromParent();
+
+    engine::Log::clearCaptured();
+    EXPECT_EQ(YorTipHelper::playFingerTouchTip(nullptr, Vec2(0, 0), 1.0f), nullptr);
+    bool logged = false;
+    for (const std::string& line : engine::Log::captured())
+        logged = logged || line.find("YorTipHelper::playFingerTouchTip") != std::string::npos;
+    EXPECT_TRUE(logged);
 }
 
 }  // namespace

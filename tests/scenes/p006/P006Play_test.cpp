@@ -15,29 +15,15 @@
 #include "framework/nodes/KivSprite.h"
 #include "scenes/P006.h"
 #include "tests/scenes/SceneTestSupport.h"
-#include "tests/scenes/p006/P006Planner.h"
+#include "tests/scenes/p006/P006TestSupport.h"
 #include "widgets/Model.h"
 
 namespace {
 
 using engine::Vec2;
 using p006test::Board;
-
-Vec2 worldOf(engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-
-Board boardOf(P006* scene) {
-    Board board;
-    for (const auto& entry : scene->m_mapBubbles) {
-        if (entry.second == nullptr) continue;
-        board.colours[{entry.second->row, entry.second->column}] = entry.second->colour;
-    }
-    board.maxRow = scene->m_iMaxRow;
-    board.height = scene->m_pBubbleLayer->getContentSize().height;
-    board.width = scene->m_pBubbleLayer->getContentSize().width;
-    board.origin = scene->m_pBubbleLayer->convertToWorldSpace(Vec2::ZERO);
-    board.shooter = worldOf(scene->m_pReadyBubble);
-    return board;
-}
+using p006test::boardOf;
+using p006test::worldOf;
 
 class P006PlaythroughTest : public scenetest::SceneTest {
 protected:

@@ -15,6 +15,7 @@
 namespace {
 
 using engine::Vec2;
+using p006test::worldOf;
 
 class P006ShooterTest : public p006test::P006SceneTest {
 protected:

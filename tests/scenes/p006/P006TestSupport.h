@@ -17,9 +17,27 @@
 #include "framework/nodes/KivTouchEvent.h"
 #include "scenes/P006.h"
 #include "tests/scenes/SceneTestSupport.h"
+#include "tests/scenes/p006/P006Planner.h"
 #include "widgets/Model.h"
 
 namespace p006test {
+
+inline engine::Vec2 worldOf(engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+
+// The planner's model of the scene's board as it stands.
+inline Board boardOf(P006* scene) {
+    Board board;
+    for (const auto& entry : scene->m_mapBubbles) {
+        if (entry.second == nullptr) continue;
+        board.colours[{entry.second->row, entry.second->column}] = entry.second->colour;
+    }
+    board.maxRow = scene->m_iMaxRow;
+    board.height = scene->m_pBubbleLayer->getContentSize().height;
+    board.width = scene->m_pBubbleLayer->getContentSize().width;
+    board.origin = scene->m_pBubbleLayer->convertToWorldSpace(engine::Vec2::ZERO);
+    board.shooter = worldOf(scene->m_pReadyBubble);
+    return board;
+}
 
 class P006SceneTest : public scenetest::SceneTest {
 protected:
@@ -116,9 +134,6 @@ protected:
         return out;
     }
 
-    static engine::Vec2 worldOf(engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
     // The touch point `distance` from the shooter along `degrees`.
     static engine::Vec2 aimPoint(P006* scene, float degrees, float distance = 150.0f) {
         const float a = degrees / 57.29578f;
