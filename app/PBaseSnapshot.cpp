@@ -99,7 +99,8 @@ std::string PBase::photoMailText(const std::string& path) {
     std::string text = CommonTemplate::valueOf("Google:EMAIL_SHARE");
     const std::string link = CommonTemplate::valueOf("Google:THIS_APP_STORE_URL_LONG");
     KivUtils::replaceAll(text, "%s", link.c_str());
-    return text + path;
+    // The path is the packed request's last field: it must not add fields.
+    return text + KivUtils::stripSeparators(path, "|");
 }
 
 std::string PBase::contestTipKey(int gameNumber) {
@@ -279,7 +280,7 @@ void PBase::showContest() {
         const std::string photo = folder + "temp_photo.png";
         if (!folder.empty() && KivUtils::fileExists(photo.c_str())) path = photo;
     }
-    KivUtils::callaction_void(2, (text + path).c_str());
+    KivUtils::callaction_void(2, (text + KivUtils::stripSeparators(path, "|")).c_str());
 }
 
 void PBase::messageAlterButtonDone(int tag, const char* answer) {

@@ -267,7 +267,8 @@ void SavePhotoLayer::onButton(const std::string& name) {
 
 void SavePhotoLayer::contestAlterClicked(int tag, const char* answer) {
     if (tag != CONTEST_TAG || !answer || answer[0] != 'Y') return;
-    const std::string text = textOf("contest_email") + KivUtils::saveLastScreenShot(true, false);
+    const std::string text =
+        textOf("contest_email") + KivUtils::stripSeparators(KivUtils::saveLastScreenShot(true, false), "|");
     KivUtils::callaction_void(2, text.c_str());
 }
 

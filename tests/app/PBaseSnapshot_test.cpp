@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -360,6 +361,23 @@ TEST_F(PBaseSnapshotTest, ShareAndMailCarryThePhotoAndTheTextsAsPacked) {
     EXPECT_TRUE(KivUtils::endWith(mail[2], link.c_str())) << mail[2];
     EXPECT_EQ(mail[3], screenshotPath());
     EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(screenshotPath()));
+}
+
+// A '|' in the photo's folder must not add fields to the packed mail request.
+TEST_F(PBaseSnapshotTest, EveryMailKeepsItsFourFieldsWhateverThePhotosPath) {
+    const std::string odd = writablePath() + "tmp|a|b/";
+    engine::FileUtils::getInstance()->createDirectory(odd);
+    java.setAnswer(40, odd);
+    PBase* s = place<SnapScene<6>>();
+    s->showSnapshot();
+    stepFor(0.7f);
+    clickOverlay(s, PBase::SNAPSHOT_EMAIL_TAG);
+    s->showContest();
+    ASSERT_EQ(mails().size(), 2u);
+    for (const std::string& mail : mails()) {
+        EXPECT_EQ(std::count(mail.begin(), mail.end(), '|'), 3) << mail;
+        EXPECT_NE(mail.find("tmpab/"), std::string::npos) << mail;
+    }
 }
 
 TEST_F(PBaseSnapshotTest, TheContestMailAttachesTheScreenshotOrThePancakeRoomsPhoto) {
