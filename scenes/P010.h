@@ -215,6 +215,8 @@ protected:
     static engine::Vec2 tipOf(engine::Node* node);
     // Whether the world point lies in (0, 0, content size) of "hair_rect".
     bool isOverHair(const engine::Vec2& world) const;
+    // The comb, the curler bar, the wand, the wand bar, the colour bar and the crown bar.
+    void setToolsVisible(bool visible);
     // The comb's saved place in world coordinates.
     engine::Vec2 combRestWorld() const;
     void stopTrail(KivBase* base);

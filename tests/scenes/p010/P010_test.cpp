@@ -9,6 +9,7 @@
 
 #include "app/Common.h"
 #include "app/MainEvents.h"
+#include "engine/2d/LayerColor.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "framework/bridge/ConParam.h"
@@ -606,6 +607,31 @@ TEST_F(P010Photo, AFailedCaptureGivesTheCrownsAndTheNextButtonBack) {
     EXPECT_TRUE(salon->m_pCrownBar->isVisible());
     EXPECT_TRUE(nextShown());
     EXPECT_TRUE(salon->m_pTorvi->isVisible());
+}
+
+TEST_F(P010Photo, AfterThePhotoTheStarsTheCameraAndTheBannerComeBack) {
+    crowned();
+    ASSERT_TRUE(salon->cameraButton->isVisible());
+    salon->nextButtonClicked(nullptr, nullptr);
+    driver().step(1.0f);
+    ASSERT_EQ(salon->m_eStep, P010_STEP_PHOTO);
+    EXPECT_TRUE(salon->starProgressBar->isVisible());
+    EXPECT_TRUE(salon->starBar->isVisible());
+    EXPECT_TRUE(salon->cameraButton->isVisible());
+    ASSERT_NE(salon->adsBanner, nullptr);
+    EXPECT_TRUE(salon->adsBanner->isVisible());
+
+    // Back to the crowns: two more make the third star, in sight.
+    salon->backButtonClicked(nullptr, nullptr);
+    driver().step(2.0f);
+    for (int n : {2, 3}) {
+        auto* crown = KivSprite::create();
+        crown->setUserTag(static_cast<float>(n));
+        salon->changeCrown(crown);
+    }
+    EXPECT_EQ(litStars(), 3);
+    EXPECT_TRUE(salon->starProgressBar->isVisible());
+    EXPECT_TRUE(salon->m_pCrownBar->isVisible());
 }
 
 TEST_F(P010Photo, LeavingTheSalonRemovesThePhoto) {
