@@ -167,9 +167,7 @@ TEST_F(P010Comb, TheCombSoundDoesNotStartAgainWhileItSounds) {
 
 TEST_F(P010Comb, DraggingTheCombToAndFroOverTheHairCombsItOut) {
     openSalon();
-    std::vector<Vec2> path{centre(salon->m_pComb), hairPoint(0.7f, 0.5f)};
-    for (int i = 0; i < 40; ++i) path.push_back(hairPoint(i % 2 ? 0.6f : 0.9f, i % 2 ? 0.4f : 0.6f));
-    stroke(path, 3);
+    stroke(combPath(salon, centre(salon->m_pComb)), 3);
     EXPECT_EQ(salon->m_iMessyHairOpacity, 0);
     EXPECT_EQ(salon->m_eStep, P010_STEP_ROLLER);
 }
