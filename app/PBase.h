@@ -239,6 +239,9 @@ public:
     KivButton* forParentsButton = nullptr;
     KivButton* nextButton = nullptr;
     KivButton* backButton = nullptr;
+    // The home, camera, next and back buttons' show marks when the interface was
+    // hidden around a photo ("" while it is not hidden).
+    std::string snapshotButtonMarks[4];
     // Registered items and their badges, first badge kept; an entry whose item or
     // badge is gone is dropped at the next look.
     std::map<engine::Node*, KivSprite*> itemBadges;

@@ -204,16 +204,28 @@ void PBase::refreshSnapshotUI(bool show) {
 
     KivButton* buttons[] = {homeButton, cameraButton, nextButton, backButton};
     if (!show) {
-        for (KivButton* button : buttons) {
+        for (int i = 0; i < 4; ++i) {
+            KivButton* button = buttons[i];
             if (button == nullptr) continue;
+            snapshotButtonMarks[i] = button->getUserString();
             button->saveCurrentVisible();
             button->setVisible(false);
         }
         KivUtils::hideMoreGameButton();
         KivUtils::hideAds();
     } else {
-        for (KivButton* button : buttons)
-            if (button != nullptr) button->restoreSavedVisible();
+        // A button shown or hidden while the interface was away (a touch or a timer
+        // of the scene went on) follows its new mark; the others get their own back.
+        for (int i = 0; i < 4; ++i) {
+            KivButton* button = buttons[i];
+            if (button == nullptr) continue;
+            const std::string& mark = button->getUserString();
+            if (!snapshotButtonMarks[i].empty() && mark != snapshotButtonMarks[i])
+                button->setVisible(mark == MARK_VISIBLE);
+            else
+                button->restoreSavedVisible();
+            snapshotButtonMarks[i].clear();
+        }
         if (getGameNumber() == 14) showMainSceneMoregame();
         showGameAds();
     }

@@ -369,16 +369,18 @@ void P010::backButtonClicked(Node*, KivTouchEvent*) {
 
 void P010::onSnapshotBefore() {
     PBase::onSnapshotBefore();
-    Node* tools[] = {m_pComb, m_pRollerBar, m_pWand, m_pGrowBar, m_pColourBar, m_pCrownBar};
-    for (Node* tool : tools)
-        if (tool != nullptr) tool->setVisible(false);
+    setToolsVisible(false);
 }
 
 void P010::onSnapshotClosed() {
     PBase::onSnapshotClosed();
+    setToolsVisible(true);
+}
+
+void P010::setToolsVisible(bool visible) {
     Node* tools[] = {m_pComb, m_pRollerBar, m_pWand, m_pGrowBar, m_pColourBar, m_pCrownBar};
     for (Node* tool : tools)
-        if (tool != nullptr) tool->setVisible(true);
+        if (tool != nullptr) tool->setVisible(visible);
 }
 
 // ---------------------------------------------------------------- leaving

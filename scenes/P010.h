@@ -129,6 +129,8 @@ public:
     void checkMixFinish();
     void stirStep(KivTouchEvent* event);
     void mixHintCycle(float delay);
+    // The dye tool of the potion just finished, once, when its dialog closes.
+    void penFinishedPotion();
     void hairPen(int n);
     void dyeHair(int n);
 
@@ -190,6 +192,8 @@ public:
     KivSprite* m_pDyeTool = nullptr;
     bool m_bCrownTried[CROWN_FLAGS] = {};
     bool m_bFirstRoller = true;
+    // The colour of a potion finished in the dialog whose dye tool is still to come, -1 none.
+    int m_iPotionToPen = -1;
     // A photo of this visit was written and may be shared.
     bool m_bPhotoSaved = false;
 
@@ -215,6 +219,8 @@ protected:
     static engine::Vec2 tipOf(engine::Node* node);
     // Whether the world point lies in (0, 0, content size) of "hair_rect".
     bool isOverHair(const engine::Vec2& world) const;
+    // The comb, the curler bar, the wand, the wand bar, the colour bar and the crown bar.
+    void setToolsVisible(bool visible);
     // The comb's saved place in world coordinates.
     engine::Vec2 combRestWorld() const;
     void stopTrail(KivBase* base);

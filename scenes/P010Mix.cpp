@@ -127,7 +127,6 @@ void P010::initMixDialog() {
             if (scene == nullptr) return;
             Common::sound.play("Common:close");
             if (scene->m_pMixDialog != nullptr) scene->m_pMixDialog->close(-1);
-            scene->showMinigameMoregame();
         });
     }
 
@@ -219,6 +218,10 @@ void P010::initMixDialog() {
                 stopSound("Common:026");
             }
             scene->setTip(P010_STEP_DYE, false, 0.0f);
+            // However the dialog closes (its close button, the back key, a finished potion),
+            // the more-games button returns and a finished potion's dye tool rises.
+            scene->showMinigameMoregame();
+            scene->penFinishedPotion();
         });
     }
 }
@@ -465,16 +468,25 @@ void P010::stirStep(KivTouchEvent* event) {
     const int colour = m_iMixColour;
     if (colour >= 0 && colour < POTION_FLAGS) m_bPotionReady[colour] = true;
     if (wand != nullptr) wand->cancelThisTouch(event != nullptr ? event->touch : nullptr);
+    // The dye tool comes when the dialog closes, by itself 1 s from now or earlier by
+    // the child. Run on the scene: closing the dialog stops the dialog's own actions.
+    m_iPotionToPen = colour;
     WeakPtr<P010> self(this);
-    Node* host = m_pMixDialog != nullptr ? static_cast<Node*>(m_pMixDialog) : this;
-    host->runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([self, colour]() {
-                                         P010* scene = self.get();
-                                         if (scene == nullptr) return;
-                                         if (scene->m_pMixDialog != nullptr) scene->m_pMixDialog->close(-1);
-                                         scene->showMinigameMoregame();
-                                         scene->hairPen(colour);
-                                         if (scene->m_iMixColour == colour) scene->m_iMixColour = -1;
-                                     })));
+    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([self, colour]() {
+                                   P010* scene = self.get();
+                                   // Closed meanwhile: the tool has come, and another colour may be open now.
+                                   if (scene == nullptr || scene->m_iPotionToPen != colour) return;
+                                   if (scene->m_pMixDialog != nullptr) scene->m_pMixDialog->close(-1);
+                                   scene->penFinishedPotion();
+                               })));
+}
+
+void P010::penFinishedPotion() {
+    const int colour = m_iPotionToPen;
+    if (colour < 0) return;
+    m_iPotionToPen = -1;
+    hairPen(colour);
+    if (m_iMixColour == colour) m_iMixColour = -1;
 }
 
 void P010::mixHintCycle(float delay) {

@@ -121,6 +121,10 @@ void P010::snapshotDone() {
     Texture2D* captured = KivUtils::captureScreen(this, rect, true);
     if (homeButton != nullptr) homeButton->setVisible(true);
     if (Texture2D* photo = captured != nullptr ? KivUtils::getLastScreenShotTexture() : nullptr) {
+        // Taken: the common interface and the tools come back (no full-screen ad, as
+        // after the camera button's overlay), so the stars stay in sight.
+        refreshSnapshotUI(true);
+        setToolsVisible(true);
         showSnapshotPhoto(photo);
         return;
     }

@@ -446,6 +446,28 @@ TEST_F(PBaseSnapshotTest, HidingAndRestoringKeepsEachButtonsOwnVisibilityAndLeav
     }
 }
 
+TEST_F(PBaseSnapshotTest, AButtonShownOrHiddenWhileThePhotoIsUpFollowsThatWhenTheInterfaceComesBack) {
+    PBase* s = placeNumber(6);
+    ASSERT_NE(s, nullptr);
+    s->showCommonButton(s->backButton, 0, ButtonActionNone);
+    stepFor(1.2f);
+    ASSERT_TRUE(s->backButton->isVisible());
+    ASSERT_FALSE(s->nextButton->isVisible());
+
+    s->onSnapshotBefore();
+    // The scene goes on under the photo: a step done brings next, and back leaves.
+    s->showCommonButton(s->nextButton, 0, ButtonActionNone);
+    s->hideCommonButton(s->backButton, 0, false);
+    stepFor(1.2f);
+    s->onSnapshotClosed();
+    stepFor(0.2f);
+    EXPECT_TRUE(s->nextButton->isVisible()) << "shown meanwhile";
+    EXPECT_TRUE(s->nextButton->isEnabled());
+    EXPECT_FALSE(s->backButton->isVisible()) << "hidden meanwhile";
+    EXPECT_TRUE(s->homeButton->isVisible()) << "unchanged";
+    s->removeFromParent();
+}
+
 TEST_F(PBaseSnapshotTest, FingerHintsComeBackInTheMonsterGameAndElsewhereKeepTheirVisibility) {
     const std::string skeleton = "game/skeleton/common/finger/finger";
     png(skeleton + ".png", 16, 16, Color4B::WHITE);

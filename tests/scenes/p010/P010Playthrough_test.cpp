@@ -55,9 +55,7 @@ TEST_F(P010Playthrough, FromTheMapThroughTheSevenStepsToThePhotoAndTheStars) {
     screenshot("01_salon");
 
     // Step 0: the comb over the messy hair.
-    std::vector<Vec2> path{centre(salon->m_pComb), hairPoint(0.7f, 0.5f)};
-    for (int i = 0; i < 40; ++i) path.push_back(hairPoint(i % 2 ? 0.6f : 0.9f, i % 2 ? 0.4f : 0.6f));
-    stroke(path, 3);
+    stroke(combPath(salon, centre(salon->m_pComb)), 3);
     ASSERT_EQ(salon->m_eStep, P010_STEP_ROLLER);
     driver().step(2.5f);
     screenshot("02_combed");

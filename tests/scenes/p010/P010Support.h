@@ -3,6 +3,7 @@
 // dialogue skipped, with helpers that press, drag and release through the view.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,19 +83,35 @@ protected:
     // finger rests a quarter of a second first: a tool flies to it meanwhile.
     void stroke(const std::vector<engine::Vec2>& points, int frames = 4, bool lift = true) {
         ASSERT_FALSE(points.empty());
-        touchBegin(0, points.front());
-        driver().stepFrames(15);
-        for (size_t i = 1; i < points.size(); ++i) {
-            for (int f = 1; f <= frames; ++f) {
+        strokeUntil(points, frames, nullptr, lift);
+    }
+    // The same stroke, cut short (and lifted where the finger is) as soon as `stop`
+    // holds; false when it was cut short or had no points.
+    bool strokeUntil(const std::vector<engine::Vec2>& points, int frames, const std::function<bool()>& stop,
+                     bool lift = true) {
+        if (points.empty()) return false;
+        const auto cut = [&stop] { return stop && stop(); };
+        engine::Vec2 at = points.front();
+        touchBegin(0, at);
+        bool whole = true;
+        for (int f = 0; f < 15 && whole; ++f) {
+            driver().stepFrames(1);
+            whole = !cut();
+        }
+        for (size_t i = 1; i < points.size() && whole; ++i) {
+            for (int f = 1; f <= frames && whole; ++f) {
                 const float t = static_cast<float>(f) / frames;
-                touchMove(0, points[i - 1] + (points[i] - points[i - 1]) * t);
+                at = points[i - 1] + (points[i] - points[i - 1]) * t;
+                touchMove(0, at);
                 driver().stepFrames(1);
+                whole = !cut();
             }
         }
-        if (lift) {
-            touchEnd(0, points.back());
+        if (lift || !whole) {
+            touchEnd(0, at);
             driver().stepFrames(1);
         }
+        return whole;
     }
 
     // The icons of a bar, in list order.
@@ -121,13 +138,22 @@ protected:
     }
 
     // A point of the hair area's content.
-    engine::Vec2 hairPoint(float fx, float fy) const {
-        const engine::Size size = salon->m_pHairRect->getContentSize();
-        return salon->m_pHairRect->convertToWorldSpace(engine::Vec2(size.width * fx, size.height * fy));
+    engine::Vec2 hairPoint(float fx, float fy) const { return hairPointOf(salon, fx, fy); }
+    static engine::Vec2 hairPointOf(P010* scene, float fx, float fy) {
+        const engine::Size size = scene->m_pHairRect->getContentSize();
+        return scene->m_pHairRect->convertToWorldSpace(engine::Vec2(size.width * fx, size.height * fy));
+    }
+    // A zigzag over the hair from `from` that combs it out (45 steps over the hair).
+    static std::vector<engine::Vec2> combPath(P010* scene, const engine::Vec2& from) {
+        std::vector<engine::Vec2> path{from, hairPointOf(scene, 0.7f, 0.5f)};
+        for (int i = 0; i < 40; ++i)
+            path.push_back(hairPointOf(scene, i % 2 ? 0.6f : 0.9f, i % 2 ? 0.4f : 0.6f));
+        return path;
     }
     int litStars() const { return salon->starProgressBar != nullptr ? salon->starProgressBar->getLitCount() : -1; }
-    bool nextShown() const {
-        return salon->nextButton != nullptr && salon->nextButton->getUserString() == PBase::MARK_VISIBLE;
+    bool nextShown() const { return nextShownOf(salon); }
+    static bool nextShownOf(P010* scene) {
+        return scene->nextButton != nullptr && scene->nextButton->getUserString() == PBase::MARK_VISIBLE;
     }
 
     P010* salon = nullptr;

@@ -9,6 +9,7 @@
 
 #include "app/Common.h"
 #include "app/MainEvents.h"
+#include "engine/2d/LayerColor.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "framework/bridge/ConParam.h"
@@ -166,9 +167,7 @@ TEST_F(P010Comb, TheCombSoundDoesNotStartAgainWhileItSounds) {
 
 TEST_F(P010Comb, DraggingTheCombToAndFroOverTheHairCombsItOut) {
     openSalon();
-    std::vector<Vec2> path{centre(salon->m_pComb), hairPoint(0.7f, 0.5f)};
-    for (int i = 0; i < 40; ++i) path.push_back(hairPoint(i % 2 ? 0.6f : 0.9f, i % 2 ? 0.4f : 0.6f));
-    stroke(path, 3);
+    stroke(combPath(salon, centre(salon->m_pComb)), 3);
     EXPECT_EQ(salon->m_iMessyHairOpacity, 0);
     EXPECT_EQ(salon->m_eStep, P010_STEP_ROLLER);
 }
@@ -438,6 +437,81 @@ TEST_F(P010Potions, ADialogClosedRightAfterThePotionKeepsItReadyForTheBar) {
     EXPECT_EQ(static_cast<int>(salon->m_pDyeTool->getUserTag()), 4);
 }
 
+// How a child closes the mix dialog.
+struct CloseRow {
+    const char* name;
+    bool backKey;      // else the dialog's close button
+    bool untaggedClose;  // the layout's close sprite lacks the dialog's close tag: the back key closes directly
+};
+
+void PrintTo(const CloseRow& row, std::ostream* out) { *out << row.name; }
+
+class P010MixClose : public P010Potions, public ::testing::WithParamInterface<CloseRow> {
+protected:
+    void closeByHand() {
+        if (GetParam().untaggedClose && node("close") != nullptr) node("close")->setTag(0);
+        if (GetParam().backKey) {
+            driver().back();
+        } else {
+            ASSERT_NE(node("close"), nullptr);
+            driver().tapAt(centre(node("close")));
+        }
+        driver().stepFrames(1);
+    }
+    // The potion of the open colour one stir from done, then done.
+    void finishPotion() {
+        salon->m_bBottlePoured = salon->m_bWaterAdded = salon->m_bShapeAdded = true;
+        salon->m_bStirAble = true;
+        salon->m_pMixDone->setOpacity(254);
+        salon->stirStep(nullptr);
+    }
+    size_t moreGamesShown() const { return java.countOf(kMoreGamesButtonCode); }
+    static constexpr int kMoreGamesButtonCode = 19;
+};
+
+TEST_P(P010MixClose, ClosingTheDialogBringsTheMoreGamesButtonBack) {
+    dialogOpen(2);
+    ASSERT_TRUE(salon->m_pMixDialog->isShown());
+    java.clearCalls();
+    closeByHand();
+    driver().step(1.0f);
+    EXPECT_FALSE(salon->m_pMixDialog->isShowing());
+    EXPECT_EQ(moreGamesShown(), 1u);
+}
+
+TEST_P(P010MixClose, ADialogClosedWithinASecondOfAFinishedPotionStillBringsItsDyeTool) {
+    dialogOpen(3);
+    finishPotion();
+    ASSERT_TRUE(salon->m_bPotionReady[3]);
+    driver().step(0.4f);
+    java.clearCalls();
+    closeByHand();
+    driver().step(2.0f);
+    EXPECT_FALSE(salon->m_pMixDialog->isShowing());
+    EXPECT_EQ(salon->m_iMixColour, -1);
+    EXPECT_EQ(static_cast<int>(salon->m_pDyeTool->getUserTag()), 3);
+    EXPECT_TRUE(salon->m_pDyeTool->isEnabled()) << "the dye tool has risen";
+    EXPECT_EQ(moreGamesShown(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, P010MixClose,
+                         ::testing::Values(CloseRow{"close_button", false, false}, CloseRow{"back_key", true, false},
+                                           CloseRow{"back_key_untagged_close", true, true}),
+                         [](const ::testing::TestParamInfo<CloseRow>& info) { return std::string(info.param.name); });
+
+TEST_F(P010Potions, AFinishedPotionClosesItsDialogBringingTheMoreGamesButtonOnce) {
+    dialogOpen(5);
+    java.clearCalls();
+    salon->m_bBottlePoured = salon->m_bWaterAdded = salon->m_bShapeAdded = true;
+    salon->m_bStirAble = true;
+    salon->m_pMixDone->setOpacity(254);
+    salon->stirStep(nullptr);
+    driver().step(2.5f);
+    EXPECT_FALSE(salon->m_pMixDialog->isShowing());
+    EXPECT_EQ(java.countOf(19), 1u);
+    EXPECT_EQ(static_cast<int>(salon->m_pDyeTool->getUserTag()), 5);
+}
+
 TEST_F(P010Potions, AReadyColourFromTheBarBringsTheDyeToolWithoutTheDialog) {
     openSalon();
     salon->m_bPotionReady[3] = true;
@@ -606,6 +680,31 @@ TEST_F(P010Photo, AFailedCaptureGivesTheCrownsAndTheNextButtonBack) {
     EXPECT_TRUE(salon->m_pCrownBar->isVisible());
     EXPECT_TRUE(nextShown());
     EXPECT_TRUE(salon->m_pTorvi->isVisible());
+}
+
+TEST_F(P010Photo, AfterThePhotoTheStarsTheCameraAndTheBannerComeBack) {
+    crowned();
+    ASSERT_TRUE(salon->cameraButton->isVisible());
+    salon->nextButtonClicked(nullptr, nullptr);
+    driver().step(1.0f);
+    ASSERT_EQ(salon->m_eStep, P010_STEP_PHOTO);
+    EXPECT_TRUE(salon->starProgressBar->isVisible());
+    EXPECT_TRUE(salon->starBar->isVisible());
+    EXPECT_TRUE(salon->cameraButton->isVisible());
+    ASSERT_NE(salon->adsBanner, nullptr);
+    EXPECT_TRUE(salon->adsBanner->isVisible());
+
+    // Back to the crowns: two more make the third star, in sight.
+    salon->backButtonClicked(nullptr, nullptr);
+    driver().step(2.0f);
+    for (int n : {2, 3}) {
+        auto* crown = KivSprite::create();
+        crown->setUserTag(static_cast<float>(n));
+        salon->changeCrown(crown);
+    }
+    EXPECT_EQ(litStars(), 3);
+    EXPECT_TRUE(salon->starProgressBar->isVisible());
+    EXPECT_TRUE(salon->m_pCrownBar->isVisible());
 }
 
 TEST_F(P010Photo, LeavingTheSalonRemovesThePhoto) {
