@@ -10,6 +10,7 @@
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/RenderTexture.h"
 #include "engine/actions/Actions.h"
+#include "engine/actions/OrbitCamera.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/math/BlendFunc.h"
@@ -298,6 +299,18 @@ void P004_003::foldSwipe(float dx) {
                                                                            4294967294u, nullptr, 0, 5);
                                        scissor->setEnabled(true, true);
                                    }));
+}
+
+void P004_003::open(KivSprite* first, KivSprite* second) {
+    if (first == nullptr || second == nullptr) {
+        Log::print(LOG_ERROR, kTag, "%s: %s", "open", first == nullptr ? "first" : "second");
+        return;
+    }
+    first->setVisible(false);
+    auto* turnIn = TargetedAction::create(
+        first, Sequence::create(Show::create(), OrbitCamera::create(FLIP_SECONDS, 1, 0, 90, -90, 0, 0)));
+    second->runAction(Sequence::create(Show::create(), OrbitCamera::create(FLIP_SECONDS, 1, 0, 0, -90, 0, 0),
+                                       Hide::create(), turnIn));
 }
 
 void P004_003::initScissor() {
