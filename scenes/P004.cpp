@@ -108,8 +108,10 @@ void P004::baseClicked(Node* node, KivTouchEvent*) {
         stick->setPosition(convertToNodeSpace(sprite->convertToWorldSpace(
             Vec2(sprite->getContentSize().width / 2, sprite->getContentSize().height / 2))));
     P004_002::setSelectedBracelet(static_cast<int>(sprite->getUserTag()));
-    HuxUtils::delayExecuteWithNode(this, LEAVE_DELAY,
-                                   CallFunc::create([]() { Loading::gotoScene(GAME_P004_002, nullptr); }));
+    // A change the player started meanwhile (the back key to the map) goes first.
+    HuxUtils::delayExecuteWithNode(this, LEAVE_DELAY, CallFunc::create([]() {
+                                       if (!Loading::s_isLoading) Loading::gotoScene(GAME_P004_002, nullptr);
+                                   }));
 }
 
 void P004::onExit() { PBase::onExit(); }

@@ -392,6 +392,8 @@ void P004_002::nextButtonClicked(Node*, KivTouchEvent*) {
     setEnabled(false, true);
     Common::sound.play("Common:058");
     P004_003::setBracelet(s_iSelectedBracelet, beads);
-    HuxUtils::delayExecuteWithNode(this, 1.0f,
-                                   CallFunc::create([]() { Loading::gotoScene(GAME_P004_003, nullptr); }));
+    // A change the player started meanwhile (the back key to the map) goes first.
+    HuxUtils::delayExecuteWithNode(this, 1.0f, CallFunc::create([]() {
+                                       if (!Loading::s_isLoading) Loading::gotoScene(GAME_P004_003, nullptr);
+                                   }));
 }

@@ -86,6 +86,21 @@ TEST_F(P004ChoiceTest, AChoiceStopsTheVoiceAndLeavesForThreadingASecondLater) {
     EXPECT_EQ(p004test::requestedScenes().front(), GAME_P004_002);
 }
 
+// The back key in the second before the threading: the map it asked for comes,
+// and the threading's own change does not follow it into a refused request.
+TEST_F(P004ChoiceTest, ABackKeyDuringTheWaitGoesToTheMapAloneAndQuietly) {
+    apptest::TestSceneLoader map{GAME_P014, &p004test::recordScene<GAME_P014>, nullptr};
+    scene->start();
+    stepFor(3.5f);
+    choose(4);
+    stepFor(0.5f);
+    ASSERT_NE(Loading::gotoScene(GAME_P014, nullptr), nullptr);
+    ASSERT_TRUE(stepUntil([] { return !p004test::requestedScenes().empty(); }, 5.0f));
+    stepFor(1.0f);
+    EXPECT_EQ(p004test::requestedScenes(), std::vector<int>{GAME_P014});
+    EXPECT_EQ(errorLines(), std::vector<std::string>{});
+}
+
 TEST_F(P004ChoiceTest, TheVoiceComesBackEveryFifteenSecondsUntilAChoice) {
     scene->start();
     stepFor(0.1f);
