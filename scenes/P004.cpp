@@ -33,7 +33,10 @@ P004* P004::createSceneNode(void* userData) {
     auto* scene = new P004();
     scene->userData = userData;
     scene->autorelease();
-    scene->init();
+    if (!scene->init()) {
+        Log::print(LOG_ERROR, kTag, "%s: %s", "P004::createSceneNode", "scene set-up");
+        return nullptr;
+    }
     return scene;
 }
 
@@ -46,6 +49,7 @@ bool P004::init() {
     const bool ok = PBase::init();
     if (!ok) return ok;
     initSceneJson(LAYOUT_FILE);
+    if (!sceneJson) return false;
     initSelect();
     return ok;
 }

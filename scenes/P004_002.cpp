@@ -52,7 +52,10 @@ P004_002* P004_002::createSceneNode(void* userData) {
     auto* scene = new P004_002();
     scene->userData = userData;
     scene->autorelease();
-    scene->init();
+    if (!scene->init()) {
+        Log::print(LOG_ERROR, kTag, "%s: %s", "P004_002::createSceneNode", "scene set-up");
+        return nullptr;
+    }
     return scene;
 }
 
@@ -68,6 +71,7 @@ bool P004_002::init() {
     if (!PBase::init()) return false;
     diyKind = 4;
     initSceneJson(LAYOUT_FILE);
+    if (sceneJson == nullptr) return false;
     initBracelet();
     initBeadScroll();
     if (sceneJson != nullptr) {

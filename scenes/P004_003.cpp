@@ -55,7 +55,10 @@ P004_003* P004_003::createSceneNode(void* userData) {
     auto* scene = new P004_003();
     scene->userData = userData;
     scene->autorelease();
-    scene->init();
+    if (!scene->init()) {
+        Log::print(LOG_ERROR, kTag, "%s: %s", "P004_003::createSceneNode", "scene set-up");
+        return nullptr;
+    }
     return scene;
 }
 
@@ -93,6 +96,7 @@ Vec2 P004_003::worldOf(Node* node) const {
 bool P004_003::init() {
     if (!PBase::init()) return false;
     initSceneJson(LAYOUT_FILE);
+    if (sceneJson == nullptr) return false;
     stick = layoutSprite("stick");
     for (const char* arrow : {"left", "right"})
         if (Node* node = layoutNode(arrow)) node->setVisible(false);
