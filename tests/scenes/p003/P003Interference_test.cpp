@@ -9,6 +9,8 @@
 
 #include "activities/BeadScroll.h"
 #include "activities/DiyBead.h"
+#include "engine/core/Touch.h"
+#include "engine/platform/FileUtils.h"
 #include "framework/bridge/TovModalDialog.h"
 #include "framework/nodes/KivButton.h"
 #include "framework/nodes/KivLayerJson.h"
@@ -28,6 +30,7 @@ namespace {
 
 // Beads strung before the next button is tapped.
 constexpr size_t kBeadsWanted = 3;
+constexpr int kAlbumFolder = 5;
 
 class P003Interference : public scenetest::SceneTest, public ::testing::WithParamInterface<unsigned> {
 protected:
@@ -37,6 +40,21 @@ protected:
         return state.visible && state.enabled;
     }
     void tap(Node* node) { driver().tapAt(host::NodeFinder::stateOf(node).centre); }
+    // Whether `node` is the front-most node taking touches at `at` (a common button
+    // may cover the end of a bar).
+    static bool frontAt(Node* node, const Vec2& at) {
+        Node* front = nullptr;
+        for (Node* n : enginetest::Interference::touchableNodes())
+            if (host::NodeFinder::stateOf(n).box.containsPoint(at)) front = n;
+        return front == node;
+    }
+    // Whether a tap at `at` reaches the strip's items: inside the list's touch area,
+    // not only inside its box.
+    static bool inTouchArea(ScrollBaseLayer* bar, const Vec2& at) {
+        engine::Touch probe;
+        probe.setTouchInfo(9, at, at);
+        return bar->itemsView->containsTouchLocation(&probe);
+    }
 
     // An open designer is closed by its cancel button once its entrance is over.
     std::string closeDesigner(P003* room) {
@@ -83,14 +101,11 @@ protected:
             const ScrollItemsConfig row = strip->getItemConfig(icon);
             if (row.itemState != ItemStateFree && !DataManager::isItemGetted(row.wonKey())) continue;
             const Vec2 at = host::NodeFinder::stateOf(icon).centre;
-            if (at.y > view.getMaxY() - 40) {
-                above = true;
-            } else if (at.y < view.getMinY() + 40) {
-                below = true;
-            } else if (strip->isIconVisible(icon) && usable(icon)) {
+            if (inTouchArea(strip, at) && frontAt(icon, at) && strip->isIconVisible(icon) && usable(icon)) {
                 tap(icon);
                 return "string a bead from the strip";
             }
+            (at.y > view.getMidY() ? above : below) = true;
         }
         if (!above && !below) return "";
         const Vec2 centre(view.getMidX(), view.getMidY());
@@ -119,6 +134,10 @@ protected:
 TEST_P(P003Interference, ANecklaceIsStrungAndFinishedWhateverTheChildDoes) {
     // The strip's once-only demonstration scroll would move the beads under the finger.
     HuxActionHelper::s_demoMap["p003_bead"] = HuxActionHelper::DEMOED_MARK;
+    // A device answers the photo overlay's album folder request (the test host has none).
+    const std::string album = writablePath() + "album/";
+    engine::FileUtils::getInstance()->createDirectory(album);
+    java.setAnswer(kAlbumFolder, album);
     scenetest::RoomGoal goal;
     goal.room = GAME_P003;
     goal.advance = [this] { return advance(); };

@@ -9,6 +9,7 @@
 
 #include "activities/BeadScroll.h"
 #include "activities/DiyBead.h"
+#include "engine/core/Touch.h"
 #include "engine/platform/FileUtils.h"
 #include "framework/bridge/TovModalDialog.h"
 #include "framework/nodes/KivButton.h"
@@ -31,6 +32,7 @@ using engine::Vec2;
 namespace {
 
 constexpr int kArCamera = 30;
+constexpr int kAlbumFolder = 5;
 // Different diamonds tried before the bracelet is saved.
 constexpr int kDiamondsWanted = 3;
 
@@ -43,6 +45,21 @@ protected:
     }
     static Vec2 centreOf(Node* node) { return host::NodeFinder::stateOf(node).centre; }
     void tap(Node* node) { driver().tapAt(centreOf(node)); }
+    // Whether `node` is the front-most node taking touches at `at` (a common button
+    // may cover the end of a bar).
+    static bool frontAt(Node* node, const Vec2& at) {
+        Node* front = nullptr;
+        for (Node* n : enginetest::Interference::touchableNodes())
+            if (host::NodeFinder::stateOf(n).box.containsPoint(at)) front = n;
+        return front == node;
+    }
+    // Whether a tap at `at` reaches the bar's items: inside the list's touch area, not
+    // only inside its box.
+    static bool inTouchArea(ScrollBaseLayer* bar, const Vec2& at) {
+        engine::Touch probe;
+        probe.setTouchInfo(9, at, at);
+        return bar->itemsView->containsTouchLocation(&probe);
+    }
 
     // A bar at rest in its place, taking touches.
     static bool barReady(ScrollBaseLayer* bar) {
@@ -64,14 +81,11 @@ protected:
             const ScrollItemsConfig row = bar->getItemConfig(icon);
             if (row.itemState != ItemStateFree && !DataManager::isItemGetted(row.wonKey())) continue;
             const Vec2 at = centreOf(icon);
-            if (at.y > view.getMaxY() - 40) {
-                above = true;
-            } else if (at.y < view.getMinY() + 40) {
-                below = true;
-            } else if (bar->isIconVisible(icon) && usable(icon)) {
+            if (inTouchArea(bar, at) && frontAt(icon, at) && bar->isIconVisible(icon) && usable(icon)) {
                 tap(icon);
                 return what;
             }
+            (at.y > view.getMidY() ? above : below) = true;
         }
         if (!above && !below) return "";
         const Vec2 centre(view.getMidX(), view.getMidY());
@@ -194,6 +208,10 @@ TEST_P(P004Interference, ABraceletIsChosenThreadedCutDecoratedAndPhotographedWha
     const std::string photo = engine::FileUtils::getInstance()->fullPathForFilename("game/03_minigame/p007/bg.png");
     ASSERT_TRUE(engine::FileUtils::getInstance()->isFileExist(photo));
     java.setCallbackAnswer(kArCamera, photo);
+    // A device answers the photo overlay's album folder request (the test host has none).
+    const std::string album = writablePath() + "album/";
+    engine::FileUtils::getInstance()->createDirectory(album);
+    java.setAnswer(kAlbumFolder, album);
     scenetest::RoomGoal goal;
     goal.room = GAME_P004;
     goal.scenes = {Common::getGameName(GAME_P004), Common::getGameName(GAME_P004_002),
