@@ -95,8 +95,13 @@ void Diy::initBeadScroll() {
         KivBase* base = KivBase::convertToKivBase(icon);
         if (base == nullptr) return;
         if (static_cast<int>(base->getUserTag()) == 1) {
+            // Without a designer nothing would bring the strip and the camera back.
+            if (diyBead == nullptr || diyBead->dialog == nullptr) {
+                Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::itemClickedCallback no designer", DiyBead::LAYOUT_FILE);
+                return;
+            }
             if (beadScroll != nullptr) beadScroll->hide(false, true, 0);
-            if (diyBead != nullptr) diyBead->show();
+            diyBead->show();
             if (cameraButton != nullptr) cameraButton->setVisible(false);
             return;
         }

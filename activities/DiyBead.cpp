@@ -77,9 +77,8 @@ bool DiyBead::init(int kind) {
 
     layout = KivLayerJson::create(LAYOUT_FILE);
     if (layout == nullptr) {
-        // Without its layout the designer stays an empty, never-shown layer.
         logMissing("DiyBead::init", LAYOUT_FILE);
-        return true;
+        return false;
     }
     layout->setIgnoreAnchorPointForPosition(false);
     layout->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -87,8 +86,9 @@ bool DiyBead::init(int kind) {
 
     dialog = TovModalDialog::create(layout, false);
     if (dialog == nullptr) {
+        logMissing("DiyBead::init", "dialog");
         layout = nullptr;
-        return true;
+        return false;
     }
     addChild(dialog);
     // A close the designer did not start (the host's own, e.g. by the back key)

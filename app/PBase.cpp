@@ -586,7 +586,8 @@ void PBase::homeButtonClicked(Node*, KivTouchEvent*) {
     if (getStarGameNumber() <= 12) KivUtils::umengEvent1("gameBack_free", name.c_str());
     setEnabled(false, true);
     Common::sound.play("Common:button");
+    // A change started meanwhile (the back key) goes first.
     HuxUtils::delayExecuteWithNode(this, 0.2f, CallFunc::create([this]() {
-        Loading::gotoScene(getGameNumber() == 14 ? GAME_P013 : GAME_P014, nullptr);
+        if (!Loading::s_isLoading) Loading::gotoScene(getGameNumber() == 14 ? GAME_P013 : GAME_P014, nullptr);
     }));
 }

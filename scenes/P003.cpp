@@ -69,7 +69,10 @@ Node* P003::createSceneNode(void* userData) {
     auto* scene = new P003();
     scene->userData = userData;
     scene->autorelease();
-    if (!scene->init()) return nullptr;
+    if (!scene->init()) {
+        scene->logMissing("P003::createSceneNode", "scene set-up");
+        return nullptr;
+    }
     return scene;
 }
 
@@ -121,6 +124,7 @@ bool P003::init() {
     if (!PBase::init()) return false;
     diyKind = 3;
     initSceneJson(LAYOUT_FILE);
+    if (sceneJson == nullptr) return false;
     initBox2dShapes();
     initScrollNecklaceMenu();
     initPageTurnButtons();

@@ -33,7 +33,10 @@ P004* P004::createSceneNode(void* userData) {
     auto* scene = new P004();
     scene->userData = userData;
     scene->autorelease();
-    scene->init();
+    if (!scene->init()) {
+        Log::print(LOG_ERROR, kTag, "%s: %s", "P004::createSceneNode", "scene set-up");
+        return nullptr;
+    }
     return scene;
 }
 
@@ -46,6 +49,7 @@ bool P004::init() {
     const bool ok = PBase::init();
     if (!ok) return ok;
     initSceneJson(LAYOUT_FILE);
+    if (!sceneJson) return false;
     initSelect();
     return ok;
 }
@@ -108,8 +112,10 @@ void P004::baseClicked(Node* node, KivTouchEvent*) {
         stick->setPosition(convertToNodeSpace(sprite->convertToWorldSpace(
             Vec2(sprite->getContentSize().width / 2, sprite->getContentSize().height / 2))));
     P004_002::setSelectedBracelet(static_cast<int>(sprite->getUserTag()));
-    HuxUtils::delayExecuteWithNode(this, LEAVE_DELAY,
-                                   CallFunc::create([]() { Loading::gotoScene(GAME_P004_002, nullptr); }));
+    // A change the player started meanwhile (the back key to the map) goes first.
+    HuxUtils::delayExecuteWithNode(this, LEAVE_DELAY, CallFunc::create([]() {
+                                       if (!Loading::s_isLoading) Loading::gotoScene(GAME_P004_002, nullptr);
+                                   }));
 }
 
 void P004::onExit() { PBase::onExit(); }

@@ -52,7 +52,10 @@ P004_002* P004_002::createSceneNode(void* userData) {
     auto* scene = new P004_002();
     scene->userData = userData;
     scene->autorelease();
-    scene->init();
+    if (!scene->init()) {
+        Log::print(LOG_ERROR, kTag, "%s: %s", "P004_002::createSceneNode", "scene set-up");
+        return nullptr;
+    }
     return scene;
 }
 
@@ -68,6 +71,7 @@ bool P004_002::init() {
     if (!PBase::init()) return false;
     diyKind = 4;
     initSceneJson(LAYOUT_FILE);
+    if (sceneJson == nullptr) return false;
     initBracelet();
     initBeadScroll();
     if (sceneJson != nullptr) {
@@ -392,6 +396,8 @@ void P004_002::nextButtonClicked(Node*, KivTouchEvent*) {
     setEnabled(false, true);
     Common::sound.play("Common:058");
     P004_003::setBracelet(s_iSelectedBracelet, beads);
-    HuxUtils::delayExecuteWithNode(this, 1.0f,
-                                   CallFunc::create([]() { Loading::gotoScene(GAME_P004_003, nullptr); }));
+    // A change the player started meanwhile (the back key to the map) goes first.
+    HuxUtils::delayExecuteWithNode(this, 1.0f, CallFunc::create([]() {
+                                       if (!Loading::s_isLoading) Loading::gotoScene(GAME_P004_003, nullptr);
+                                   }));
 }

@@ -10,6 +10,7 @@
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/RenderTexture.h"
 #include "engine/actions/Actions.h"
+#include "engine/actions/OrbitCamera.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/math/BlendFunc.h"
@@ -54,7 +55,10 @@ P004_003* P004_003::createSceneNode(void* userData) {
     auto* scene = new P004_003();
     scene->userData = userData;
     scene->autorelease();
-    scene->init();
+    if (!scene->init()) {
+        Log::print(LOG_ERROR, kTag, "%s: %s", "P004_003::createSceneNode", "scene set-up");
+        return nullptr;
+    }
     return scene;
 }
 
@@ -92,6 +96,7 @@ Vec2 P004_003::worldOf(Node* node) const {
 bool P004_003::init() {
     if (!PBase::init()) return false;
     initSceneJson(LAYOUT_FILE);
+    if (sceneJson == nullptr) return false;
     stick = layoutSprite("stick");
     for (const char* arrow : {"left", "right"})
         if (Node* node = layoutNode(arrow)) node->setVisible(false);
@@ -298,6 +303,18 @@ void P004_003::foldSwipe(float dx) {
                                                                            4294967294u, nullptr, 0, 5);
                                        scissor->setEnabled(true, true);
                                    }));
+}
+
+void P004_003::open(KivSprite* first, KivSprite* second) {
+    if (first == nullptr || second == nullptr) {
+        Log::print(LOG_ERROR, kTag, "%s: %s", "open", first == nullptr ? "first" : "second");
+        return;
+    }
+    first->setVisible(false);
+    auto* turnIn = TargetedAction::create(
+        first, Sequence::create(Show::create(), OrbitCamera::create(FLIP_SECONDS, 1, 0, 90, -90, 0, 0)));
+    second->runAction(Sequence::create(Show::create(), OrbitCamera::create(FLIP_SECONDS, 1, 0, 0, -90, 0, 0),
+                                       Hide::create(), turnIn));
 }
 
 void P004_003::initScissor() {

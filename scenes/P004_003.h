@@ -40,6 +40,7 @@ public:
     static constexpr int TAG_SAVE = 100;
     static constexpr int TAG_FINISH = 101;
     static constexpr int CAMERA_REQUEST = 0;
+    static constexpr float FLIP_SECONDS = 0.35f;
 
     static P004_003* createSceneNode(void* userData);
     static void asyncLoadSceneResource();
@@ -65,6 +66,9 @@ public:
     void foldSwipe(float dx);
     // The cut test at a drag step of the scissors.
     void cutTest(KivTouchEvent* event);
+    // A flip from `second` to `first`: `second` turns away edge on and hides,
+    // then `first` shows and turns in from edge on, 0.35 s each.
+    void open(KivSprite* first, KivSprite* second);
 
     void diyBeadClose(DiyBead*) override {}
     void diyBeadSave(DiyBead*) override {}

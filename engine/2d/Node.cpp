@@ -362,10 +362,17 @@ const Mat4& Node::getNodeToParentTransform() const {
     m.m[12] = x + m.m[0] * ax + m.m[4] * ay;
     m.m[13] = y + m.m[1] * ax + m.m[5] * ay;
     m.m[14] = _positionZ;
+    if (_useAdditionalTransform) m = m * _additionalTransform;
 
     _transform = m;
     _transformDirty = false;
     return _transform;
+}
+
+void Node::setAdditionalTransform(const Mat4* transform) {
+    _useAdditionalTransform = transform != nullptr;
+    _additionalTransform = transform != nullptr ? *transform : Mat4::IDENTITY;
+    markTransformDirty();
 }
 
 AffineTransform Node::getNodeToParentAffineTransform() const {

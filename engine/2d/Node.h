@@ -132,6 +132,11 @@ public:
     virtual bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
 
     virtual const Mat4& getNodeToParentTransform() const;
+    // A transform applied in the node's own space, inside its position, rotation
+    // and scale (a camera action's view of the node); null removes it.
+    void setAdditionalTransform(const Mat4* transform);
+    bool hasAdditionalTransform() const { return _useAdditionalTransform; }
+    const Mat4& getAdditionalTransform() const { return _additionalTransform; }
     virtual AffineTransform getNodeToParentAffineTransform() const;
     virtual const Mat4& getParentToNodeTransform() const;
     virtual Mat4 getNodeToWorldTransform() const;
@@ -272,6 +277,8 @@ protected:
     bool _visible = true;
     bool _ignoreAnchorPointForPosition = false;
 
+    Mat4 _additionalTransform;
+    bool _useAdditionalTransform = false;
     mutable Mat4 _transform;
     mutable Mat4 _inverse;
     mutable bool _transformDirty = true;

@@ -8,6 +8,7 @@
 #include "engine/actions/ActionProgress.h"
 #include "engine/actions/ActionTween.h"
 #include "engine/actions/Animate.h"
+#include "engine/actions/OrbitCamera.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"

@@ -14,6 +14,7 @@
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -457,6 +458,25 @@ TEST_F(PBaseTest, TheHomeButtonGoesToTheMainMapOrFromItToTheWelcomeScene) {
         Loading::s_isLoading = false;
         TovToolbar::setBackKeyEnabled(true);
     }
+}
+
+// The back key in the 0.2 s before the home button's change: the key's change
+// goes through and the button's does not follow it into a refused request.
+TEST_F(PBaseTest, TheBackKeyRightAfterTheHomeButtonLeavesOnceAndQuietly) {
+    Room* s = place<Room>();
+    s->retain();  // the scene change drops the scene it sits in
+    s->homeButton->getOnClick()(s->homeButton, nullptr);
+    stepFor(0.05f);
+    engine::Log::clearCaptured();
+    ASSERT_NE(Loading::gotoScene(GAME_P014, nullptr), nullptr);
+    stepFor(0.5f);
+    EXPECT_FALSE(engine::Log::capturedContains("a scene change is under way"));
+    Loading* loading = loadingShown();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->getGameNumber(), GAME_P014);
+    stepFor(3.0f);
+    s->removeFromParent();
+    s->release();
 }
 
 }  // namespace

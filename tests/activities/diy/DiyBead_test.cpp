@@ -395,18 +395,14 @@ TEST_F(DiyBeadTest, AHostCloseTheDesignerDidNotAskForStillTellsTheRoom) {
     EXPECT_EQ(room->closes, 2);
 }
 
-TEST_F(DiyBeadTest, WithoutItsLayoutTheDesignerSaysSoAndDoesNothing) {
+// A designer without its layout is refused, with a log line, rather than made empty.
+TEST_F(DiyBeadTest, WithoutItsLayoutTheDesignerIsRefusedAndSaysSo) {
     std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
     engine::FileUtils::getInstance()->setSearchPaths({writablePath()});
     DiyBead* designer = DiyBead::create(3);
     engine::FileUtils::getInstance()->setSearchPaths(paths);
-    ASSERT_NE(designer, nullptr);
-    EXPECT_EQ(designer->layout, nullptr);
-    engine::Director::getInstance()->getRunningScene()->addChild(designer);
-    designer->show();
-    designer->saveClose();
-    designer->close();
-    driver().step(1.0f);
+    EXPECT_EQ(designer, nullptr);
+    driver().step(0.2f);
     EXPECT_EQ(driver().setting("p003_diy"), "");
     EXPECT_TRUE(engine::Log::capturedContains("DiyBead::init: game/json/p003_common_diy.json"));
 }

@@ -120,6 +120,29 @@ TEST_F(DiyStripTest, TheDesignerBeadOpensTheDesignerAndCannotBeDraggedOut) {
     EXPECT_EQ(room->clicked.size(), 1u);
 }
 
+// Without the designer's layout the designer bead opens nothing: the strip and
+// the camera button stay, and the catalogue beads still go to the room.
+TEST_F(DiyStripTest, WithoutTheDesignerTheDesignerBeadLeavesTheStripAndTheCamera) {
+    writeFile(DiyBead::LAYOUT_FILE, "{ not a layout");
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    TestDiyRoom* room = openRoom(3);
+    EXPECT_EQ(room->diyBead, nullptr);
+    EXPECT_TRUE(engine::Log::capturedContains("DiyBead::init: game/json/p003_common_diy.json"));
+    ASSERT_NE(room->beadScroll, nullptr);
+    driver().step(0.5f);
+    const Vec2 shown = room->beadScroll->uiLayer->getPosition();
+    ASSERT_TRUE(room->cameraButton->isVisible());
+
+    tapNode(iconAt(room, 0));
+    driver().step(1.0f);
+    EXPECT_TRUE(room->cameraButton->isVisible());
+    EXPECT_TRUE(room->beadScroll->isVisible());
+    EXPECT_TRUE(room->beadScroll->uiLayer->getPosition().equals(shown)) << "the strip stays in";
+    tapNode(iconAt(room, 1));
+    driver().stepFrames(2);
+    EXPECT_EQ(room->clicked.size(), 1u);
+}
+
 TEST_F(DiyStripTest, ANewBeadFliesIntoTheStripWhileTheStripTakesNoTouch) {
     saveOwnBeads(3, {{1, 2}});
     TestDiyRoom* room = openRoom(3);

@@ -290,4 +290,14 @@ TEST_F(P003Test, ThePhotoPathChangesNothingWithoutItsNodeFileOrRequest) {
     EXPECT_EQ(scene->strungBeads.size(), 1u);
 }
 
+// A layout that cannot be read (or is not there) makes no room, and says so,
+// instead of an empty room that can never be finished.
+TEST_F(P003Test, ALayoutThatCannotBeReadMakesNoRoomAndIsLogged) {
+    writeFile(P003::LAYOUT_FILE, "{ not a layout");
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    EXPECT_EQ(P003::createSceneNode(nullptr), nullptr);
+    EXPECT_TRUE(engine::Log::capturedContains("P003::createSceneNode: scene set-up"));
+    stepFor(0.2f);
+}
+
 }  // namespace

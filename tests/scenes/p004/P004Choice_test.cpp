@@ -2,7 +2,10 @@
 // when the last has landed, one base is handed to the threading scene.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "P004TestSupport.h"
+#include "engine/platform/FileUtils.h"
 
 using engine::Vec2;
 
@@ -86,6 +89,21 @@ TEST_F(P004ChoiceTest, AChoiceStopsTheVoiceAndLeavesForThreadingASecondLater) {
     EXPECT_EQ(p004test::requestedScenes().front(), GAME_P004_002);
 }
 
+// The back key in the second before the threading: the map it asked for comes,
+// and the threading's own change does not follow it into a refused request.
+TEST_F(P004ChoiceTest, ABackKeyDuringTheWaitGoesToTheMapAloneAndQuietly) {
+    apptest::TestSceneLoader map{GAME_P014, &p004test::recordScene<GAME_P014>, nullptr};
+    scene->start();
+    stepFor(3.5f);
+    choose(4);
+    stepFor(0.5f);
+    ASSERT_NE(Loading::gotoScene(GAME_P014, nullptr), nullptr);
+    ASSERT_TRUE(stepUntil([] { return !p004test::requestedScenes().empty(); }, 5.0f));
+    stepFor(1.0f);
+    EXPECT_EQ(p004test::requestedScenes(), std::vector<int>{GAME_P014});
+    EXPECT_EQ(errorLines(), std::vector<std::string>{});
+}
+
 TEST_F(P004ChoiceTest, TheVoiceComesBackEveryFifteenSecondsUntilAChoice) {
     scene->start();
     stepFor(0.1f);
@@ -100,6 +118,31 @@ TEST_F(P004ChoiceTest, TheVoiceComesBackEveryFifteenSecondsUntilAChoice) {
     choose(1);
     // The voice loop is gone; only the wait before the scene change runs on the scene.
     EXPECT_EQ(scene->getNumberOfRunningActions(), 1u);
+}
+
+// A scene of the chain whose layout cannot be read is not made, and says so,
+// instead of a scene that can never be finished.
+TEST_F(P004Test, AChainSceneWhoseLayoutCannotBeReadIsNotMade) {
+    const struct {
+        const char* layout;
+        std::function<engine::Node*()> make;
+        const char* logged;
+    } cases[] = {
+        {P004::LAYOUT_FILE, [] { return P004::createSceneNode(nullptr); }, "P004::createSceneNode: scene set-up"},
+        {P004_002::LAYOUT_FILE, [] { return P004_002::createSceneNode(nullptr); },
+         "P004_002::createSceneNode: scene set-up"},
+        {P004_003::LAYOUT_FILE, [] { return P004_003::createSceneNode(nullptr); },
+         "P004_003::createSceneNode: scene set-up"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        writeFile(c.layout, "{ not a layout");
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+        engine::Log::clearCaptured();
+        EXPECT_EQ(c.make(), nullptr);
+        EXPECT_TRUE(engine::Log::capturedContains(c.logged));
+    }
+    stepFor(0.2f);
 }
 
 }  // namespace

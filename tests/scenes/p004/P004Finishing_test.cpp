@@ -2,6 +2,7 @@
 // masks, the cut, the diamonds, the photo and the snapshot hooks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -108,6 +109,44 @@ TEST_F(P004FinishingTest, TheBandMasksKeepTheHalvesAndTheMiddleStrip) {
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(alphaAt(image.get(), static_cast<int>(c.x), 60) > 128, c.opaque);
     }
+}
+
+// The flip: the second picture turns away until edge on and hides, then the
+// first shows edge on and turns in until face on, 0.35 s each.
+TEST_F(P004FinishingTest, TheFlipTurnsTheSecondAwayEdgeOnThenTheFirstIn) {
+    P004_003* scene = show<P004_003>();
+    KivSprite* first = bead(1.0f, 2);
+    KivSprite* second = bead(1.0f, 3);
+    for (KivSprite* picture : {first, second}) {
+        picture->setPosition(Vec2(400, 300));
+        scene->addChild(picture, 50);
+    }
+    // The on-screen width of a picture, from its left to its right edge.
+    auto width = [](KivSprite* picture) {
+        const engine::Size size = picture->getContentSize();
+        return picture->convertToWorldSpace(Vec2(size.width, size.height / 2)).x -
+               picture->convertToWorldSpace(Vec2(0, size.height / 2)).x;
+    };
+    const float full = first->getContentSize().width;
+    ASSERT_GT(full, 0);
+    scene->open(first, second);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    stepFor(0.175f);
+    EXPECT_NEAR(width(second), full * std::cos(0.7853982f), full * 0.05f) << "half way: 45 degrees";
+    EXPECT_FALSE(first->isVisible());
+    stepFor(0.2f);
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_LT(width(first), full * 0.2f) << "the first comes in edge on";
+    stepFor(0.4f);
+    EXPECT_NEAR(width(first), full, 0.01f);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(first->getNumberOfRunningActions() + second->getNumberOfRunningActions(), 0u);
+    EXPECT_TRUE(errorLines().empty());
+    scene->open(nullptr, second);
+    EXPECT_FALSE(errorLines().empty()) << "a missing picture is logged";
 }
 
 TEST_F(P004FinishingTest, SwipesOverTenFoldOneEndEachAndTheSecondBringsTheScissors) {

@@ -247,4 +247,18 @@ TEST_F(P004ThreadingTest, TheNextButtonHandsTheBeadsAndTheBraceletToTheFinishing
     EXPECT_EQ(p004test::requestedScenes().front(), GAME_P004_003);
 }
 
+// The back key in the second before the finishing: the map it asked for comes,
+// and the finishing's own change does not follow it into a refused request.
+TEST_F(P004ThreadingTest, ABackKeyAfterTheNextButtonGoesToTheMapAloneAndQuietly) {
+    apptest::TestSceneLoader map{GAME_P014, &p004test::recordScene<GAME_P014>, nullptr};
+    for (int i = 0; i < 7; ++i) tapIn(3);
+    scene->nextButtonClicked(nullptr, nullptr);
+    stepFor(0.3f);
+    ASSERT_NE(Loading::gotoScene(GAME_P014, nullptr), nullptr);
+    ASSERT_TRUE(stepUntil([] { return !p004test::requestedScenes().empty(); }, 5.0f));
+    stepFor(1.0f);
+    EXPECT_EQ(p004test::requestedScenes(), std::vector<int>{GAME_P014});
+    EXPECT_EQ(errorLines(), std::vector<std::string>{});
+}
+
 }  // namespace
