@@ -211,8 +211,9 @@ void PBase::refreshSnapshotUI(bool show) {
         KivUtils::hideMoreGameButton();
         KivUtils::hideAds();
     } else {
+        // A button shown meanwhile (a next button once its step is done) keeps showing.
         for (KivButton* button : buttons)
-            if (button != nullptr) button->restoreSavedVisible();
+            if (button != nullptr && !button->isVisible()) button->restoreSavedVisible();
         if (getGameNumber() == 14) showMainSceneMoregame();
         showGameAds();
     }
