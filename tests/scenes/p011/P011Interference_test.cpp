@@ -40,11 +40,12 @@ protected:
         KivBase* base = KivBase::convertToKivBase(node);
         return shown(node) && base != nullptr && base->isEnabled();
     }
-    bool onScreen(Node* node) const {
+    // Whether the node's centre is on screen, `margin` points off the top and bottom edges.
+    static bool onScreen(Node* node, float margin = 0.0f) {
         const Vec2 c = host::NodeFinder::stateOf(node).centre;
-        const engine::Rect visible(engine::Director::getInstance()->getVisibleOrigin(),
-                                   engine::Director::getInstance()->getVisibleSize());
-        return visible.containsPoint(c);
+        const Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+        const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+        return engine::Rect(origin.x, origin.y + margin, size.width, size.height - 2 * margin).containsPoint(c);
     }
 
     // ---- the batter (11)
@@ -175,10 +176,9 @@ protected:
             KivBase* base = KivBase::convertToKivBase(frameNode);
             if (!base || static_cast<int>(base->getUserTag() + 0.1f) == 0) continue;
             Node* icon = frameNode->getChildByName(ScrollBaseLayer::ICON_NAME);
-            if (!shown(icon)) continue;
-            const Vec2 c = centre(icon);
-            if (c.x < 0 || c.x > 1363 || c.y < 60 || c.y > 700) continue;
-            driver().tapAt(c);
+            // Icons under the top buttons or half out of the bar's view are passed over.
+            if (!shown(icon) || !onScreen(icon, 64.0f)) continue;
+            driver().tapAt(centre(icon));
             driver().step(0.3f);
             return "add a sticker";
         }
