@@ -8,6 +8,7 @@
 #include <string>
 
 #include "activities/CommonEat.h"
+#include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "framework/bridge/TovModalDialog.h"
@@ -28,6 +29,11 @@ namespace {
 class P011Interference : public p011test::PancakeTest, public ::testing::WithParamInterface<unsigned> {
 protected:
     static constexpr int kAlbumFolderAction = 5;
+
+    void TearDown() override {
+        engine::Random::releaseSeed();
+        p011test::PancakeTest::TearDown();
+    }
 
     // Whether the scene a step started in still runs (the interference may have left it).
     template <class T>
@@ -200,6 +206,9 @@ TEST_P(P011Interference, ThePancakeChainEndsInTheMealsStarsWhateverTheChildDoes)
     const std::string album = writablePath() + "album/";
     engine::FileUtils::getInstance()->createDirectory(album);
     java.setAnswer(kAlbumFolderAction, album);
+    // The game's own draws (foods hinted, pancakes and bombs, sticker spots) follow the seed too,
+    // so that a seed's run can be replayed.
+    engine::Random::fixSeed(GetParam());
     scenetest::RoomGoal goal;
     goal.room = GAME_P011;
     goal.starGame = GAME_P011;
