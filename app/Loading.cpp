@@ -52,7 +52,8 @@ Loading* Loading::gotoScene(GameNumber number, void* userData) {
         return nullptr;
     }
     if (s_isLoading) {
-        engine::Log::print(engine::LOG_ERROR, KIV_LOG_TAG, "%s: %s %d", "gotoScene",
+        // A scene's own delayed change meeting the back key's: expected, not an error.
+        engine::Log::print(engine::LOG_WARN, KIV_LOG_TAG, "%s: %s %d", "gotoScene",
                            "a scene change is under way, ignored change to game", static_cast<int>(number));
         return nullptr;
     }

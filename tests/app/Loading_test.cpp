@@ -465,6 +465,8 @@ TEST_F(LoadingTest, ASecondChangeDuringALoadingIsIgnored) {
     engine::Log::clearCaptured();
     EXPECT_EQ(Loading::gotoScene(GAME_P014, nullptr), nullptr);
     EXPECT_TRUE(engine::Log::capturedContains("gotoScene: a scene change is under way, ignored change to game 14"));
+    // A scene's delayed change that meets the back key's is no error of the game.
+    EXPECT_FALSE(engine::Log::capturedContains("E/KivUtils: gotoScene"));
     ASSERT_TRUE(stepUntil([] { return Room::s_log.node && Room::s_log.node->getParent() ==
                                                               Director::getInstance()->getRunningScene(); },
                           3.0f));

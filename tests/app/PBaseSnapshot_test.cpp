@@ -468,6 +468,28 @@ TEST_F(PBaseSnapshotTest, AButtonShownOrHiddenWhileThePhotoIsUpFollowsThatWhenTh
     s->removeFromParent();
 }
 
+// A button the scene brings in while the photo is open (a meal's next button once the
+// guest has eaten) is there when the photo closes: it is never shown again by itself.
+TEST_F(PBaseSnapshotTest, AButtonShownWhileThePhotoIsOpenIsThereWhenItCloses) {
+    PBase* s = placeNumber(6);
+    ASSERT_NE(s, nullptr);
+    s->showSnapshot();
+    stepFor(0.7f);
+    ASSERT_NE(s->snapshotLayer, nullptr);
+    ASSERT_TRUE(s->snapshotLayer->isVisible());
+    s->showCommonButton(s->nextButton, 0, ButtonActionFade);
+    s->showCommonButton(s->homeButton, 0, ButtonActionFly);
+    stepFor(1.0f);
+
+    clickOverlay(s, PBase::SNAPSHOT_CLOSE_TAG);
+    stepFor(1.0f);
+    for (KivButton* b : {s->nextButton, s->homeButton}) {
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_TRUE(b->isEnabled());
+    }
+    s->removeFromParent();
+}
+
 TEST_F(PBaseSnapshotTest, FingerHintsComeBackInTheMonsterGameAndElsewhereKeepTheirVisibility) {
     const std::string skeleton = "game/skeleton/common/finger/finger";
     png(skeleton + ".png", 16, 16, Color4B::WHITE);

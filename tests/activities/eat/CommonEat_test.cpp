@@ -459,6 +459,21 @@ TEST_F(CommonEatTest, APlateDroppedOnTheMouthIsEatenAndBringsTheNextButton) {
     EXPECT_FLOAT_EQ(plate->getScale(), plate->getSavedScale());
 }
 
+// The photo taken while the heroine eats: her plate is gone, so the next button that
+// comes meanwhile is the only way on and must be there once the photo closes.
+TEST_F(CommonEatTest, TheNextButtonThatComesWhileThePhotoIsOpenIsThereWhenItCloses) {
+    CommonEat* scene = seated();
+    Model* heroine = scene->guestOn(CommonEat::HEROINE_SEAT);
+    ASSERT_NE(heroine, nullptr);
+    feed(CommonEat::HEROINE_SEAT);
+    scene->onSnapshotBefore();
+    stepFor(heroine->skeleton->getAnimation("aniEat")->getDuration() + 1.0f);
+    scene->onSnapshotClosed();
+    stepFor(1.0f);
+    EXPECT_TRUE(scene->nextButton->isVisible());
+    EXPECT_TRUE(scene->nextButton->isEnabled());
+}
+
 TEST_F(CommonEatTest, APlateDroppedAwayFromTheMouthGoesBack) {
     CommonEat* scene = seated();
     KivSprite* plate = scene->dishes[1];
