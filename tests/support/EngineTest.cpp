@@ -64,7 +64,12 @@ std::string generatedPackDir(const std::string& recipes) { return generatedPackD
 std::string generatedPackDir(const std::vector<std::string>& recipeFolders) {
     namespace fs = std::filesystem;
     const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
-    if (!fs::exists(assetgen) || recipeFolders.empty()) return std::string();
+    if (recipeFolders.empty()) return std::string();
+    if (!fs::exists(assetgen)) {
+        ADD_FAILURE() << "no asset pack: " << assetgen << " is not built (scripts/build " << PEMBERLO_BINARY_DIR
+                      << " --target assetgen makes it; every test target depends on it)";
+        return std::string();
+    }
     // One pack per set of recipe folders in the build tree, shared by every test process
     // (ctest runs each test alone) and made again when a recipe or the generator is newer.
     std::string name, folders;

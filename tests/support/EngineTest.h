@@ -16,8 +16,8 @@ namespace enginetest {
 
 // The folder of the asset pack assetgen makes from the recipe folder `recipes`
 // (under the source tree), shared by the tests of a build and made again when
-// a recipe or the generator is newer; "" (and a failure) when the run fails, ""
-// alone when assetgen is not built.
+// a recipe or the generator is newer; "" and a failure naming the command that
+// makes it when assetgen is not built or its run fails.
 std::string generatedPackDir(const std::string& recipes = "assets/recipes");
 // The same for a pack made from several recipe folders together.
 std::string generatedPackDir(const std::vector<std::string>& recipeFolders);

@@ -30,7 +30,6 @@ namespace {
 
 // Beads strung before the next button is tapped.
 constexpr size_t kBeadsWanted = 3;
-constexpr int kAlbumFolder = 5;
 
 class P003Interference : public scenetest::SceneTest, public ::testing::WithParamInterface<unsigned> {
 protected:
@@ -134,10 +133,6 @@ protected:
 TEST_P(P003Interference, ANecklaceIsStrungAndFinishedWhateverTheChildDoes) {
     // The strip's once-only demonstration scroll would move the beads under the finger.
     HuxActionHelper::s_demoMap["p003_bead"] = HuxActionHelper::DEMOED_MARK;
-    // A device answers the photo overlay's album folder request (the test host has none).
-    const std::string album = writablePath() + "album/";
-    engine::FileUtils::getInstance()->createDirectory(album);
-    java.setAnswer(kAlbumFolder, album);
     scenetest::RoomGoal goal;
     goal.room = GAME_P003;
     goal.advance = [this] { return advance(); };

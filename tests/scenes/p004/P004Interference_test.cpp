@@ -32,7 +32,6 @@ using engine::Vec2;
 namespace {
 
 constexpr int kArCamera = 30;
-constexpr int kAlbumFolder = 5;
 // Different diamonds tried before the bracelet is saved.
 constexpr int kDiamondsWanted = 3;
 
@@ -208,10 +207,6 @@ TEST_P(P004Interference, ABraceletIsChosenThreadedCutDecoratedAndPhotographedWha
     const std::string photo = engine::FileUtils::getInstance()->fullPathForFilename("game/03_minigame/p007/bg.png");
     ASSERT_TRUE(engine::FileUtils::getInstance()->isFileExist(photo));
     java.setCallbackAnswer(kArCamera, photo);
-    // A device answers the photo overlay's album folder request (the test host has none).
-    const std::string album = writablePath() + "album/";
-    engine::FileUtils::getInstance()->createDirectory(album);
-    java.setAnswer(kAlbumFolder, album);
     scenetest::RoomGoal goal;
     goal.room = GAME_P004;
     goal.scenes = {Common::getGameName(GAME_P004), Common::getGameName(GAME_P004_002),

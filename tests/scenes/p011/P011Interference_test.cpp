@@ -28,8 +28,7 @@ namespace {
 
 class P011Interference : public p011test::PancakeTest, public ::testing::WithParamInterface<unsigned> {
 protected:
-    static constexpr int kAlbumFolderAction = 5;
-
+    
     void TearDown() override {
         engine::Random::releaseSeed();
         p011test::PancakeTest::TearDown();
@@ -202,13 +201,6 @@ protected:
 };
 
 TEST_P(P011Interference, ThePancakeChainEndsInTheMealsStarsWhateverTheChildDoes) {
-    // The device's album folder, for a photo the child saves from the camera's overlay.
-    const std::string album = writablePath() + "album/";
-    engine::FileUtils::getInstance()->createDirectory(album);
-    java.setAnswer(kAlbumFolderAction, album);
-    // The game's own draws (foods hinted, pancakes and bombs, sticker spots) follow the seed too,
-    // so that a seed's run can be replayed.
-    engine::Random::fixSeed(GetParam());
     scenetest::RoomGoal goal;
     goal.room = GAME_P011;
     goal.starGame = GAME_P011;
