@@ -233,8 +233,8 @@ class DailyBonusTest : public apptest::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        if (!enginetest::headlessContext(1363, 768)) GTEST_SKIP() << "no GL context";
-        if (generatedPack().empty()) GTEST_SKIP() << "assetgen is not built";
+        ASSERT_NE(enginetest::headlessContext(1363, 768), nullptr) << "no headless GL context";
+        ASSERT_FALSE(generatedPack().empty()) << "no asset pack";
         Common::sound.clearAllExcept(std::vector<std::string>{});
         TovToolbar::setBackKeyEnabled(true);
         TovToolbar::s_keyBackClickedTime = 0;
@@ -244,7 +244,7 @@ protected:
         engine::Log::clearCaptured();
     }
     void TearDown() override {
-        if (!IsSkipped()) {
+        if (!HasFatalFailure()) {
             Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
             stepFor(1.0f);
         }

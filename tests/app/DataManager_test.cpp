@@ -351,7 +351,7 @@ class DataManagerPhotoTest : public enginetest::GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        if (!enginetest::headlessContext(1363, 768)) GTEST_SKIP() << "no GL context";
+        ASSERT_NE(enginetest::headlessContext(1363, 768), nullptr) << "no headless GL context";
         HuxUtils::s_canClickTimeMap.clear();
         scene()->addChild(engine::LayerColor::create(engine::Color4B(200, 30, 30, 255), 1363, 768));
         ASSERT_NE(KivUtils::captureScreen(scene(), false), nullptr);

@@ -118,7 +118,7 @@ class PBaseSnapshotTest : public apptest::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        if (!enginetest::headlessContext(1363, 768)) GTEST_SKIP() << "no GL context";
+        ASSERT_NE(enginetest::headlessContext(1363, 768), nullptr) << "no headless GL context";
         _language = ConfigLanguageSetting::instance()->getCurLanguage();
         ConfigLanguageSetting::instance()->setCurLanguage(0);
         TO_SCALE_WIDTH = TO_SCALE_HEIGHT = 1.0f;
@@ -151,7 +151,7 @@ protected:
         engine::Log::clearCaptured();
     }
     void TearDown() override {
-        if (!IsSkipped()) {
+        if (!HasFatalFailure()) {
             stepFor(1.0f);
             ConfigLanguageSetting::instance()->setCurLanguage(_language);
         }
@@ -828,7 +828,7 @@ TEST_F(PBaseSnapshotTest, TheReturnFromRatingIsLogged) {
 
 TEST_F(PBaseSnapshotTest, TheGeneratedPackHoldsThePicturesAndNodesThePhotoAndTheDialogsUse) {
     const std::string pack = generatedPack();
-    if (pack.empty()) GTEST_SKIP() << "assetgen is not built";
+    ASSERT_FALSE(pack.empty()) << "no asset pack";
     engine::TextureCache::getInstance()->removeAllTextures();
     auto* fu = engine::FileUtils::getInstance();
 

@@ -65,7 +65,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         _pack = generatedPack("assets/recipes", false);  // the test's own files win
-        if (_pack.empty()) GTEST_SKIP() << "assetgen is not built";
+        ASSERT_FALSE(_pack.empty()) << "no asset pack";
         Loading::s_isLoading = false;
         TovToolbar::setBackKeyEnabled(true);
         HuxUtils::s_canClickTimeMap.clear();

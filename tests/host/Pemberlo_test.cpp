@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(fs::exists(kPemberlo)) << kPemberlo << " is not built";
         // The game needs its asset pack; every build of the tests makes its own.
         pack = enginetest::generatedPackDir();
-        if (pack.empty()) GTEST_SKIP() << "assetgen is not built";
+        ASSERT_FALSE(pack.empty()) << "no asset pack";
     }
     void TearDown() override { enginetest::removeTree(dir); }
 

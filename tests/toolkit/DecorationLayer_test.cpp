@@ -714,7 +714,7 @@ class DecorationAreaTest : public DecorationLayerTest {
 protected:
     void SetUp() override {
         DecorationLayerTest::SetUp();
-        if (!enginetest::headlessContext(1363, 768)) GTEST_SKIP() << "no GL context";
+        ASSERT_NE(enginetest::headlessContext(1363, 768), nullptr) << "no headless GL context";
         std::vector<unsigned char> pixels(100 * 100 * 4, 0);
         auto put = [&](int x, int row, unsigned char alpha) {
             unsigned char* p = &pixels[(static_cast<size_t>(row) * 100 + x) * 4];

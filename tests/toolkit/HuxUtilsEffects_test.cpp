@@ -244,7 +244,7 @@ TEST_F(HuxUtilsEffectsTest, GreyProgramOnTheNodeAloneAndBack) {
 
 // The grey program the generated pack ships (assetgen over the shipped recipes), searched first.
 TEST_F(HuxUtilsEffectsTest, GreyProgramOfTheGeneratedPackDrawsTheTintedTextureGrey) {
-    if (generatedPack().empty()) GTEST_SKIP() << "assetgen is not built";
+    ASSERT_FALSE(generatedPack().empty()) << "no asset pack";
     engine::FileUtils* fu = engine::FileUtils::getInstance();
     ASSERT_TRUE(fu->removeFile(writablePath() + "shader/gray.vsh"));
     ASSERT_TRUE(fu->removeFile(writablePath() + "shader/gray.fsh"));

@@ -307,7 +307,7 @@ TEST_F(ParticleLayerTest, MissingPiecesAreLeftOut) {
 // The layout of the generated pack (assetgen over the shipped recipes), searched first.
 TEST_F(ParticleLayerTest, TheGeneratedPackHoldsEveryIconAndEffect) {
     const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
-    if (!std::filesystem::exists(assetgen)) GTEST_SKIP() << assetgen << " is not built";
+    ASSERT_TRUE(std::filesystem::exists(assetgen)) << assetgen << " is not built";
     const std::string pack = writablePath() + "pack/";
     const std::string command = "'" + assetgen + "' --out '" + pack + "' --recipes '" PEMBERLO_SOURCE_DIR
                                 "/assets/recipes' >/dev/null 2>&1";

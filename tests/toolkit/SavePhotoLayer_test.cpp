@@ -67,7 +67,7 @@ class SavePhotoLayerTest : public apptest::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        if (!enginetest::headlessContext(1363, 768)) GTEST_SKIP() << "no GL context";
+        ASSERT_NE(enginetest::headlessContext(1363, 768), nullptr) << "no headless GL context";
         _language = ConfigLanguageSetting::instance()->getCurLanguage();
         ConfigLanguageSetting::instance()->setCurLanguage(0);
         KivUtils::releaseLastScreenShot();
@@ -90,7 +90,7 @@ protected:
         engine::Log::clearCaptured();
     }
     void TearDown() override {
-        if (!IsSkipped()) {
+        if (!HasFatalFailure()) {
             stepFor(1.0f);
             ConfigLanguageSetting::instance()->setCurLanguage(_language);
         }
@@ -524,7 +524,7 @@ TEST_F(SavePhotoLayerTest, TrailFollowsAFingerAroundThePhotoButNotOnIt) {
 
 TEST_F(SavePhotoLayerTest, GeneratedPackHoldsTheDialogsFiles) {
     const std::string assetgen = std::string(PEMBERLO_BINARY_DIR) + "/assetgen";
-    if (!std::filesystem::exists(assetgen)) GTEST_SKIP() << assetgen << " is not built";
+    ASSERT_TRUE(std::filesystem::exists(assetgen)) << assetgen << " is not built";
     const std::string pack = writablePath() + "pack/";
     const std::string command = assetgen + " --out '" + pack + "' --recipes '" + PEMBERLO_SOURCE_DIR +
                                 "/assets/recipes' > /dev/null 2>&1";

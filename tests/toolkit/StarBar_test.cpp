@@ -304,7 +304,7 @@ TEST_F(StarBarTest, AnExitedCounterLeavesLaterListenersAlone) {
 // ---------------------------------------------------------------- the pack's layout
 
 TEST_F(StarBarTest, BuildsFromTheGeneratedLayout) {
-    if (generatedPack().empty()) GTEST_SKIP() << "assetgen is not built";
+    ASSERT_FALSE(generatedPack().empty()) << "no asset pack";
     std::filesystem::remove(writablePath() + StarBar::LAYOUT_FILE);
 
     ASSERT_TRUE(DataManager::addStars(42, false));

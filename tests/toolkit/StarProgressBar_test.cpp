@@ -408,7 +408,7 @@ TEST_F(StarProgressBarTest, UpdateStarLightLeavesStarsUpToFromAlone) {
 // ---------------------------------------------------------------- the pack's layout
 
 TEST_F(StarProgressBarTest, BuildsFromTheGeneratedLayout) {
-    if (generatedPack().empty()) GTEST_SKIP() << "assetgen is not built";
+    ASSERT_FALSE(generatedPack().empty()) << "no asset pack";
     std::filesystem::remove(writablePath() + StarProgressBar::LAYOUT_FILE);
     std::filesystem::remove(writablePath() + StarProgressBar::BURST_PARTICLE);
 

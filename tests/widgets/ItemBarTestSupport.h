@@ -29,7 +29,7 @@ class ItemBarTest : public apptest::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        if (generatedPack("assets/recipes", false).empty()) GTEST_SKIP() << "the asset pack cannot be generated";
+        ASSERT_FALSE(generatedPack("assets/recipes", false).empty()) << "no asset pack";
         resetStatics();
         // Stepped frames start clear of the throttles' last times.
         stepFor(1.0f);

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         ModelTest::SetUp();
         _pack = generatedPack();
-        if (_pack.empty()) GTEST_SKIP() << "assetgen is not built";
+        ASSERT_FALSE(_pack.empty()) << "no asset pack";
         // The pack only: the fixture skeletons of the writable folder stay out of the way.
         engine::FileUtils::getInstance()->setSearchPaths({_pack});
         engine::FileUtils::getInstance()->purgeCachedEntries();

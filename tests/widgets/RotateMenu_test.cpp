@@ -47,9 +47,9 @@ class RotateMenuTest : public apptest::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        if (enginetest::headlessContext(1363, 768) == nullptr) GTEST_SKIP() << "no GL context";
+        ASSERT_NE(enginetest::headlessContext(1363, 768), nullptr) << "no headless GL context";
         _pack = generatedPack();
-        if (_pack.empty()) GTEST_SKIP() << "the asset generator is not built";
+        ASSERT_FALSE(_pack.empty()) << "no asset pack";
         engine::FileUtils::getInstance()->purgeCachedEntries();
         Common::sound.clearAllExcept(std::vector<std::string>{});
         HuxUtils::s_lastVoice.clear();

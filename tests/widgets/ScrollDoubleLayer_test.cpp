@@ -23,7 +23,7 @@ class ScrollDoubleLayerTest : public ItemBarTest {
 protected:
     void SetUp() override {
         ItemBarTest::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         KivUtils::s_started = true;
         bar = ScrollDoubleLayer::create(DirectionLeft, scene());
         ASSERT_NE(bar, nullptr);

@@ -42,7 +42,7 @@ class CommonEatTest : public apptest::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        if (generatedPack("assets/recipes", false).empty()) GTEST_SKIP() << "assetgen is not built";
+        ASSERT_FALSE(generatedPack("assets/recipes", false).empty()) << "no asset pack";
         CommonEat::setFromScene(GAME_P011, 1, 1);
         CommonEat::s_bIsFirstEnter = false;
         MainEvents::setStarEvent(EventAddStar{});

@@ -73,7 +73,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         const std::string pack = generatedPack("assets/recipes", false);
-        if (pack.empty()) GTEST_SKIP() << "assetgen is not built";
+        ASSERT_FALSE(pack.empty()) << "no asset pack";
         P014::s_currentRoom = 5;
         P014::s_initFromWelcome = false;
         P014::s_quennaDressChanged = false;
@@ -565,7 +565,7 @@ class P014RateTest : public P014Test {
 protected:
     void SetUp() override {
         P014Test::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         java.setAnswer(64, "Y");
         java.setAnswer(148, R"({"ifButtShow": true, "buttCloseCountdown": 3})");
     }

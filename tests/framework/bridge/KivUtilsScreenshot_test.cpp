@@ -68,7 +68,7 @@ class ScreenshotTest : public nodestest::NodesTestT<bridgetest::BridgeTest> {
 protected:
     void SetUp() override {
         NodesTestT::SetUp();
-        if (!enginetest::headlessContext(1363, 768)) GTEST_SKIP() << "no GL context";
+        ASSERT_NE(enginetest::headlessContext(1363, 768), nullptr) << "no headless GL context";
         KivUtils::releaseLastScreenShot();
     }
     void TearDown() override {
@@ -509,7 +509,7 @@ class AlbumTest : public ScreenshotTest {
 protected:
     void SetUp() override {
         ScreenshotTest::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         album = writablePath() + "album/Game";
         FileUtils::getInstance()->createDirectory(album);
         java.setAnswer(5, album);  // without the trailing '/'

@@ -402,7 +402,7 @@ TEST_F(TovSnapshotLayerTest, EveryClickPathToleratesANullEvent) {
 // ---------------------------------------------------------------- captures
 
 TEST_F(TovSnapshotLayerTest, SnapShowShowsTheLastScreenshot) {
-    if (!enginetest::headlessContext(1363, 768)) GTEST_SKIP() << "no GL context";
+    ASSERT_NE(enginetest::headlessContext(1363, 768), nullptr) << "no headless GL context";
     scene()->addChild(LayerColor::create(Color4B::RED, 1363, 768));
     TovSnapshotLayer* layer = addOverlay();
     enter(layer);

@@ -26,7 +26,7 @@ class KivLayerClipTest : public NodesGLTest {
 protected:
     void SetUp() override {
         NodesGLTest::SetUp();
-        if (!enginetest::headlessContext(1363, 768)) GTEST_SKIP() << "no GL context";
+        ASSERT_NE(enginetest::headlessContext(1363, 768), nullptr) << "no headless GL context";
     }
     void TearDown() override {
         KivUtils::s_isCaptureScreen = false;

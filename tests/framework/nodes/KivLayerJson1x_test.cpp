@@ -442,7 +442,7 @@ TEST_F(KivLayerJson1xTest, AnimatedNodeDestroyedElsewhereIsPassedOver) {
 
 // What the asset generator writes for the older generation reads back as it was made.
 TEST_F(KivLayerJson1xTest, ReadsTheGeneratedOlderLayouts) {
-    if (generatedPack("tests/assets/recipes").empty()) GTEST_SKIP() << "assetgen is not built";
+    ASSERT_FALSE(generatedPack("tests/assets/recipes").empty()) << "no asset pack";
 
     KivLayerJson1x* layout = load("t/json/older.json");
     ASSERT_NE(layout, nullptr);

@@ -513,7 +513,7 @@ TEST_F(KivLayerJson2xTest, ButtonOptions) {
 
 // What the asset generator writes for the newer generation reads back as it was made.
 TEST_F(KivLayerJson2xTest, ReadsTheGeneratedNewerLayout) {
-    if (generatedPack("tests/assets/recipes").empty()) GTEST_SKIP() << "assetgen is not built";
+    ASSERT_FALSE(generatedPack("tests/assets/recipes").empty()) << "no asset pack";
 
     KivLayerJson* layout = load("t/json/newer.json");
     ASSERT_NE(dynamic_cast<KivLayerJson2x*>(layout), nullptr);

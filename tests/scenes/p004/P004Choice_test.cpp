@@ -20,7 +20,7 @@ protected:
 
     void SetUp() override {
         P004Test::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         scene = show<P004>();
     }
     // A tap on base n through its own click callback.

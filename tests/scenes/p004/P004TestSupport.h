@@ -56,7 +56,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         ASSERT_NE(enginetest::headlessContext(1363, 768), nullptr);
-        if (generatedPack("assets/recipes", false).empty()) GTEST_SKIP() << "assetgen is not built";
+        ASSERT_FALSE(generatedPack("assets/recipes", false).empty()) << "no asset pack";
         MainEvents::clear();
         Loading::s_isLoading = false;
         HuxUtils::s_canClickTimeMap.clear();

@@ -20,7 +20,7 @@ protected:
 
     void SetUp() override {
         P004Test::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         scene = show<P004_002>();
         ASSERT_NE(scene->braceletLine, nullptr);
         ASSERT_NE(scene->lineRect, nullptr);

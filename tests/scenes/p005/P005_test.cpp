@@ -52,8 +52,8 @@ class P005Test : public apptest::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        if (!enginetest::headlessContext(1363, 768)) GTEST_SKIP() << "no GL context";
-        if (generatedPack("assets/recipes", false).empty()) GTEST_SKIP() << "assetgen is not built";
+        ASSERT_NE(enginetest::headlessContext(1363, 768), nullptr) << "no headless GL context";
+        ASSERT_FALSE(generatedPack("assets/recipes", false).empty()) << "no asset pack";
         MainEvents::setStarEvent(EventAddStar{});
         Loading::s_isLoading = false;
         HuxUtils::s_canClickTimeMap.clear();

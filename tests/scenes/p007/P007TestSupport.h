@@ -42,7 +42,7 @@ class P007Test : public apptest::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        if (generatedPack("assets/recipes", false).empty()) GTEST_SKIP() << "assetgen is not built";
+        ASSERT_FALSE(generatedPack("assets/recipes", false).empty()) << "no asset pack";
         P007::s_bGiveRewards = true;
         MainEvents::clear();
         Loading::s_isLoading = false;

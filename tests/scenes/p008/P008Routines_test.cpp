@@ -21,7 +21,7 @@ class SpaRoutinesTest : public apptest::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        if (generatedPack("assets/recipes", false).empty()) GTEST_SKIP() << "assetgen is not built";
+        ASSERT_FALSE(generatedPack("assets/recipes", false).empty()) << "no asset pack";
         _parent = Node::create();
         _parent->setContentSize(engine::Size(300, 200));
         engine::Director::getInstance()->getRunningScene()->addChild(_parent);

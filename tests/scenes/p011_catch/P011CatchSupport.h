@@ -70,7 +70,7 @@ protected:
         AppTest::SetUp();
         // Stickers find their place on a drawn picture of the plate.
         ASSERT_NE(enginetest::headlessContext(1363, 768), nullptr);
-        if (generatedPack("assets/recipes", false).empty()) GTEST_SKIP() << "assetgen is not built";
+        ASSERT_FALSE(generatedPack("assets/recipes", false).empty()) << "no asset pack";
         MainEvents::clear();
         Loading::s_isLoading = false;
         HuxUtils::s_canClickTimeMap.clear();
