@@ -41,10 +41,13 @@ void EngineInput::runOneFrame() {
 void EngineInput::timedFrame() {
     // Outside the frame's time: waiting for the workers is not the frame being slow.
     if (_steppedClock) engine::AsyncLockstep::waitIdle();
+    if (!_haveCpuClock.load() && pthread_getcpuclockid(pthread_self(), &_cpuClock) == 0) _haveCpuClock.store(true);
     double start = engine::Clock::monotonicSeconds();
+    const double cpuStart = engine::Clock::threadCpuSeconds();
+    _frameCpuStart.store(cpuStart);
     _frameStart.store(start);
     runOneFrame();
-    double took = engine::Clock::monotonicSeconds() - start;
+    const double took = engine::Clock::threadCpuSeconds() - cpuStart;
     _frameStart.store(0.0);
     _longest = std::max(_longest, took);
     ++_frames;
@@ -52,6 +55,14 @@ void EngineInput::timedFrame() {
 
 void EngineInput::stepFrames(int count) {
     for (int i = 0; i < count && !ended(); ++i) timedFrame();
+}
+
+double EngineInput::frameCpuSeconds() const {
+    if (_frameStart.load() <= 0 || !_haveCpuClock.load()) return 0.0;
+    timespec now{};
+    if (clock_gettime(_cpuClock, &now) != 0) return 0.0;
+    const double cpu = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    return std::max(0.0, cpu - _frameCpuStart.load());
 }
 
 double EngineInput::takeLongestFrame() {

@@ -1,4 +1,7 @@
 #pragma once
+#include <pthread.h>
+#include <time.h>
+
 #include <atomic>
 
 #include "host/HostInput.h"
@@ -26,6 +29,9 @@ public:
     // Monotonic seconds at which the frame now running began; 0 between frames
     // (read by the watchdog thread).
     double frameStartedAt() const { return _frameStart.load(); }
+    // Seconds of the main thread's CPU time the frame now running has taken; 0 between
+    // frames (read by the watchdog thread: a busy machine stretches the wall time, not this).
+    double frameCpuSeconds() const;
     int64_t framesRun() const { return _frames.load(); }
 
     // From now on the wall clock the game reads stands still between frames and
@@ -40,6 +46,10 @@ protected:
 
 private:
     std::atomic<double> _frameStart{0.0};
+    std::atomic<double> _frameCpuStart{0.0};
+    // The main thread's CPU clock, taken at its first frame.
+    std::atomic<bool> _haveCpuClock{false};
+    clockid_t _cpuClock = CLOCK_MONOTONIC;
     double _longest = 0.0;
     std::atomic<int64_t> _frames{0};
     bool _steppedClock = false;

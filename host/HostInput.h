@@ -48,7 +48,8 @@ public:
     virtual engine::Rect visibleRect() = 0;
     // True once the app has ended (the director ended).
     virtual bool ended() = 0;
-    // Seconds of wall time of the longest frame since the last call (0 when none ran).
+    // Seconds of the main thread's CPU time of the longest frame since the last call (0 when
+    // none ran): what the frame cost, whatever else the machine was doing meanwhile.
     virtual double takeLongestFrame() = 0;
 };
 

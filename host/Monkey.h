@@ -24,7 +24,7 @@ public:
         Options();
         int events;  // how many events to play
         unsigned seed;
-        double frameLimitSeconds;  // a frame taking longer fails the run
+        double frameLimitSeconds;  // a frame taking more of the main thread's CPU fails the run
     };
 
     struct Event {

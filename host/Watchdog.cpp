@@ -27,10 +27,14 @@ void Watchdog::watch() {
         _wake.wait_for(lock, std::chrono::milliseconds(100));
         double started = _input.frameStartedAt();
         if (started <= 0) continue;
-        double running = engine::Clock::monotonicSeconds() - started;
-        if (running > _hangSeconds) {
-            std::fprintf(stderr, "watchdog: frame %lld has been running for %.1f s (limit %.1f s): the run hangs\n",
-                         static_cast<long long>(_input.framesRun() + 1), running, _hangSeconds);
+        const double running = engine::Clock::monotonicSeconds() - started;
+        const double cpu = _input.frameCpuSeconds();
+        if (cpu > _hangSeconds || running > _hangSeconds * WAIT_FACTOR) {
+            std::fprintf(stderr,
+                         "watchdog: frame %lld has taken %.1f s of CPU in %.1f s (limits %.1f s of CPU, %.1f s in "
+                         "all): the run hangs\n",
+                         static_cast<long long>(_input.framesRun() + 1), cpu, running, _hangSeconds,
+                         _hangSeconds * WAIT_FACTOR);
             std::fflush(stderr);
             std::_Exit(EXIT_HUNG);
         }

@@ -227,7 +227,7 @@ TEST_F(LoadingTest, TheTargetIsMadeWhenTheLastPreloadTaskCompletes) {
     EXPECT_NE(layer->getActionByTag(Loading::WATCHDOG_ACTION_TAG), nullptr);
 
     // The real task completes within a few frames once its worker is done.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitForWorkers());
     ASSERT_TRUE(stepUntil([&] { return completes == 1; }, 0.2f));
     EXPECT_EQ(layer->getPendingPreloads(), 2);
     EXPECT_EQ(PreloadRoom::s_log.created, 0);
@@ -275,7 +275,7 @@ TEST_F(LoadingTest, TheWatchdogShowsTheTargetTenQuietSecondsAfterTheLastComplete
         layer->retain();
         ASSERT_TRUE(stepUntil([&] { return layer->getActionByTag(Loading::WATCHDOG_ACTION_TAG) != nullptr; }, 0.5f));
         const int64_t watchdogStart = now();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(waitForWorkers());
         ASSERT_TRUE(stepUntil([&] { return layer->getPendingPreloads() == 2; }, 0.5f));
         if (row.completeAt > 0) {
             stepFor(row.completeAt - static_cast<float>(now() - watchdogStart) / 1000.0f);

@@ -310,7 +310,7 @@ TEST_F(PBaseStarsTest, ThePreloadOfARoomQueuesTheStarDialogOnlyWhereTheRoomEndsW
     }
     Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
     // The workers finish before the next test.
-    for (int i = 0; i < 3000 && KivLayerJsonPreload::getInstance()->getTaskCount() > 0; ++i) {
+    for (int i = 0; i < 30000 && KivLayerJsonPreload::getInstance()->getTaskCount() > 0; ++i) {
         frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -4,11 +4,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/AsyncLockstep.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -106,6 +109,15 @@ std::string generatedPackDir(const std::vector<std::string>& recipeFolders) {
         return std::string();
     }
     return pack;
+}
+
+bool EngineTest::waitForWorkers(double limitSeconds) {
+    const double until = Clock::monotonicSeconds() + limitSeconds;
+    while (AsyncLockstep::outstanding() > 0) {
+        if (Clock::monotonicSeconds() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 std::string EngineTest::generatedPack(const std::string& recipes, bool first) {

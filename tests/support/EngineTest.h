@@ -44,6 +44,10 @@ protected:
     // Steps whole 1/60 s frames covering `seconds` (rounded to the nearest frame).
     void step(float seconds);
     void stepFrames(int frames);
+    // Waits (in real time, up to `limitSeconds`) until the workers have finished every
+    // job handed to them, their results waiting for the main thread; false when they never do.
+    // In place of a sleep that guesses how long the machine takes.
+    static bool waitForWorkers(double limitSeconds = 60.0);
     // Whether stepped frames also visit and draw the scene.
     void setDrawFrames(bool draw) { _draw = draw; }
 

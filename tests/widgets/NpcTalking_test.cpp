@@ -608,7 +608,7 @@ TEST_F(NpcTalkingTest, TheScenePreloadsTheSpeakersOfTheDialogueItWillShow) {
     };
     // The preloader works on its own threads: give them real time.
     bool both = false;
-    for (int i = 0; i < 3000 && !both; ++i) {
+    for (int i = 0; i < 30000 && !both; ++i) {
         frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         both = cached(row.Model1) && cached(row.Model2);

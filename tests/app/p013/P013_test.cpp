@@ -94,7 +94,7 @@ protected:
         stepFor(1.0f);
         // Preloads a test started end under its own director: the preloader outlives it.
         KivLayerJsonPreload* preload = KivLayerJsonPreload::getInstance();
-        for (int i = 0; i < 5000 && preload->getTaskCount() != 0; ++i) {
+        for (int i = 0; i < 60000 && preload->getTaskCount() != 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             frame();
         }
@@ -584,7 +584,7 @@ TEST_F(WelcomeTest, PreloadQueuesBothLayouts) {
                                                       [&](engine::EventCustom*) { ++completed; });
     P013::asyncLoadSceneResource();
     EXPECT_EQ(started, 2);
-    for (int i = 0; i < 5000 && preload->getTaskCount() != 0; ++i) {
+    for (int i = 0; i < 60000 && preload->getTaskCount() != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         frame();
     }

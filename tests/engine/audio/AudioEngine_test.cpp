@@ -385,7 +385,7 @@ TEST_F(AudioEngineTest, PreloadDecodesAheadAndCallsBackOnTheMainThread) {
     audio->preload("missing.mp3", record("missing"));
     EXPECT_TRUE(calls.empty()) << "never called from inside preload";
     // The worker decodes meanwhile; frames are stepped until it is done.
-    for (int i = 0; i < 5000 && calls.size() < 3; ++i) {
+    for (int i = 0; i < 60000 && calls.size() < 3; ++i) {
         step(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -401,7 +401,7 @@ TEST_F(AudioEngineTest, PreloadDecodesAheadAndCallsBackOnTheMainThread) {
     // Already cached: still called back from a later frame.
     calls.clear();
     audio->preload("music.mp3", record("again"));
-    for (int i = 0; i < 5000 && calls.empty(); ++i) {
+    for (int i = 0; i < 60000 && calls.empty(); ++i) {
         step(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -464,7 +464,7 @@ TEST_F(AudioEngineTest, SdlSinkPullsTheMixOnItsOwnThread) {
         GTEST_SKIP() << "no SDL audio driver on this machine";
     }
     int id = e->play("music.mp3", true);
-    for (int i = 0; i < 5000 && e->getCurrentTime(id) <= 0.0f; ++i) {
+    for (int i = 0; i < 60000 && e->getCurrentTime(id) <= 0.0f; ++i) {
         AudioEngine::frameTick(kFrame);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

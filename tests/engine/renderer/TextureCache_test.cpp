@@ -45,9 +45,9 @@ protected:
         ASSERT_TRUE(image.saveToFile(writablePath() + name, false));
     }
 
-    // Steps frames until `done` holds (the worker decodes meanwhile); false after many frames.
+    // Steps frames until `done` holds (the worker decodes meanwhile); false after a minute of them.
     bool stepUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000; ++i) {
+        for (int i = 0; i < 60000; ++i) {
             if (done()) return true;
             Director::getInstance()->stepFrame(enginetest::kFrame, false);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

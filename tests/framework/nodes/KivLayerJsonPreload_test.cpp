@@ -348,7 +348,7 @@ TEST_F(KivLayerJsonPreloadTest, SkeletonDroppedBeforeTheCallbackIsLoadedAgain) {
     }));
     ASSERT_EQ(seen, (std::vector<unsigned int>{1, 0, 1}));
     // No frame runs now, so the result stays queued while the worker stores the data.
-    for (int i = 0; i < 5000 && !KivSkeletonDataCache::getInstance()->getSkeletonData(kDuoJson); ++i) {
+    for (int i = 0; i < 60000 && !KivSkeletonDataCache::getInstance()->getSkeletonData(kDuoJson); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_NE(KivSkeletonDataCache::getInstance()->getSkeletonData(kDuoJson), nullptr);
