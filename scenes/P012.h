@@ -78,6 +78,9 @@ public:
     void startCutting();
     void addPumpkingBox();
     void addCaiBanBox();
+    // Static walls just outside the visible area's sides and bottom: no piece leaves the
+    // screen, where the finger could no longer reach it.
+    void addScreenBounds();
     void copyBaseProperty(engine::Node* source, engine::Node* target);
     void cutFirstTip();
     void cutTip();
@@ -104,6 +107,10 @@ public:
     static b2Body* bodyOfNode(engine::Node* node);
     // Piece layers in the pieces layer.
     int pieceCount() const;
+    // Whether some piece is heavy enough to give two pieces above the sliver limit.
+    bool anyPieceCanBeCut() const;
+    // The end test after a cut: more than 20 pieces, or none left that a cut could split.
+    bool pumpkinIsCutUp() const;
 
     b2World* m_pWorld = nullptr;
     GLESDebugDraw* m_pDebugDraw = nullptr;
