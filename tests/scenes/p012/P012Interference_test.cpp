@@ -11,6 +11,7 @@
 #include "activities/CommonEat.h"
 #include "app/GameNumber.h"
 #include "engine/2d/Label.h"
+#include "engine/platform/FileUtils.h"
 #include "framework/nodes/KivButton.h"
 #include "framework/nodes/KivLayer.h"
 #include "framework/nodes/KivLayerJson.h"
@@ -33,6 +34,9 @@ namespace {
 
 class P012Interference : public p012test::P012ChainTest, public ::testing::WithParamInterface<unsigned> {
 protected:
+    // The Java part's request for the photo album's folder.
+    static constexpr int kAlbumFolderRequest = 5;
+
     static Vec2 at(Node* node) {
         if (!node) return Vec2::ZERO;
         return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
@@ -250,6 +254,10 @@ protected:
 };
 
 TEST_P(P012Interference, TheDumplingChainReachesTheMealsStarsWhateverTheChildDoes) {
+    // The device's photo album, for the photo overlay's album button.
+    const std::string album = writablePath() + "album/";
+    engine::FileUtils::getInstance()->createDirectory(album);
+    java.setAnswer(kAlbumFolderRequest, album);
     scenetest::RoomGoal goal;
     goal.room = GAME_P012;
     goal.starGame = GAME_P012;
