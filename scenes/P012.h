@@ -23,7 +23,8 @@ class StarProgressBar;
 // Room 12, the first step of the dumpling chain: three spoonfuls of pumpkin flesh into
 // the dish, then the pumpkin falls onto the cutting board as a physics body (32 pixels
 // per metre) and every finger stroke across a piece splits it into two falling pieces
-// of the same picture; more than 20 pieces end the scene and hand on to game 21.
+// of the same picture; more than 20 pieces (or none left that a cut could split) end the
+// scene and hand on to game 21. Walls just off screen keep the pieces in reach.
 // Main thread only.
 class P012 : public PBase {
 public:
