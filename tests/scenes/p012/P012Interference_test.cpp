@@ -12,6 +12,7 @@
 #include "app/GameNumber.h"
 #include "engine/2d/Label.h"
 #include "engine/platform/FileUtils.h"
+#include "framework/bridge/KivUtils.h"
 #include "framework/nodes/KivButton.h"
 #include "framework/nodes/KivLayer.h"
 #include "framework/nodes/KivLayerJson.h"
@@ -206,6 +207,13 @@ protected:
         return s->nextButton && s->nextButton->getUserString() == PBase::MARK_VISIBLE &&
                s->nextButton->getOpacity() == 255 && s->nextButton->isEnabled() && shown(s->nextButton);
     }
+    // A bar the child slid aside: its tab brings it back.
+    bool reopen(ScrollLayer* bar) {
+        if (!bar || !bar->shrinkTab || !bar->uiLayer || bar->uiLayer->isEnabled()) return false;
+        if (KivUtils::endWith(bar->shrinkTab->getSpriteFileName(), "down.png") || !takes(bar->shrinkTab)) return false;
+        driver().tapAt(at(bar->shrinkTab));
+        return true;
+    }
     std::string advancePlating() {
         P012_005* s = running<P012_005>();
         if (!s) return "";
@@ -219,7 +227,7 @@ protected:
                 driver().tapAt(centre(i));
                 return "choose a dish";
             }
-            return "";
+            return reopen(s->m_pPlateScroll) ? "open the dish bar" : "";
         }
         const int placed = s->m_pDecoLayer && s->m_pDecoLayer->decoContainer
                                ? static_cast<int>(s->m_pDecoLayer->decoContainer->getChildrenCount())
@@ -229,11 +237,11 @@ protected:
         if (placed < P012_005::STAR_STICKERS && left) {
             for (int n = 1; n <= P012_005::DECO_KINDS; ++n) {
                 KivSprite* item = icon(s->m_pDecoScroll, n);
-                if (!item || s->decoNumOf(n) <= 0 || !inView(centre(item)) || !shown(item)) continue;
+                if (!item || s->decoNumOf(n) <= 0 || !inView(centre(item)) || !takes(item)) continue;
                 driver().tapAt(centre(item));
                 return "place a sticker";
             }
-            return "";
+            return reopen(s->m_pDecoScroll) ? "open the sticker bar" : "";
         }
         if (nextShows(s)) {
             driver().tapAt(centre(s->nextButton));
