@@ -549,12 +549,14 @@ void PBase::hideCommonButton(KivButton* button, float delay, bool fade) {
     if (button == nullptr || button->getUserString() == MARK_HIDE) return;
     button->setUserString(MARK_HIDE);
     button->stopActionByTag(BUTTON_ACTION_TAG);
-    button->runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this, button]() {
-                                           button->setEnabled(false, true);
-                                           if (ParticleSystem* particle = buttonParticle(button))
-                                               particle->stopSystem();
-                                       }),
-                                       FadeTo::create(fade ? 0.2f : 0.0f, 0), Hide::create()));
+    // Tagged as the show is: whichever comes last wins.
+    auto* action = Sequence::create(DelayTime::create(delay), CallFunc::create([this, button]() {
+                                        button->setEnabled(false, true);
+                                        if (ParticleSystem* particle = buttonParticle(button)) particle->stopSystem();
+                                    }),
+                                    FadeTo::create(fade ? 0.2f : 0.0f, 0), Hide::create());
+    action->setTag(BUTTON_ACTION_TAG);
+    button->runAction(action);
     if (button == nextButton) horizontalMoveCameraButton(false, true, 0.2f);
 }
 
@@ -571,14 +573,17 @@ void PBase::horizontalMoveCameraButton(bool secondSlot, bool animate, float dela
     cameraButton->setSavedPosition(Vec2(slot.x, cameraButton->getSavedPosition().y));
     cameraButton->stopActionByTag(BUTTON_ACTION_TAG);
     const float duration = animate ? 0.3f : 0.0f;
-    cameraButton->runAction(Sequence::create(
+    // Tagged: a later move replaces one still waiting, so the camera ends in the slot it was last given.
+    auto* move = Sequence::create(
         DelayTime::create(delay),
         Spawn::create(MoveTo::create(duration, cameraButton->getSavedPosition()),
                       FadeTo::create(duration, cameraButton->getSavedOpacity()),
                       RotateTo::create(duration, cameraButton->getSavedRotation()), CallFunc::create([this]() {
                           enableShownButton(cameraButton);
                           enableShownButton(nextButton);
-                      }))));
+                      })));
+    move->setTag(BUTTON_ACTION_TAG);
+    cameraButton->runAction(move);
 }
 
 void PBase::homeButtonClicked(Node*, KivTouchEvent*) {

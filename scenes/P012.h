@@ -23,7 +23,8 @@ class StarProgressBar;
 // Room 12, the first step of the dumpling chain: three spoonfuls of pumpkin flesh into
 // the dish, then the pumpkin falls onto the cutting board as a physics body (32 pixels
 // per metre) and every finger stroke across a piece splits it into two falling pieces
-// of the same picture; more than 20 pieces end the scene and hand on to game 21.
+// of the same picture; more than 20 pieces (or none left that a cut could split) end the
+// scene and hand on to game 21. Walls just off screen keep the pieces in reach.
 // Main thread only.
 class P012 : public PBase {
 public:
@@ -78,6 +79,9 @@ public:
     void startCutting();
     void addPumpkingBox();
     void addCaiBanBox();
+    // Static walls just outside the visible area's sides and bottom: no piece leaves the
+    // screen, where the finger could no longer reach it.
+    void addScreenBounds();
     void copyBaseProperty(engine::Node* source, engine::Node* target);
     void cutFirstTip();
     void cutTip();
@@ -104,6 +108,10 @@ public:
     static b2Body* bodyOfNode(engine::Node* node);
     // Piece layers in the pieces layer.
     int pieceCount() const;
+    // Whether some piece is heavy enough to give two pieces above the sliver limit.
+    bool anyPieceCanBeCut() const;
+    // The end test after a cut: more than 20 pieces, or none left that a cut could split.
+    bool pumpkinIsCutUp() const;
 
     b2World* m_pWorld = nullptr;
     GLESDebugDraw* m_pDebugDraw = nullptr;

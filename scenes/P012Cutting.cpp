@@ -81,6 +81,7 @@ void P012::initBox2d() {
 void P012::startCutting() {
     addPumpkingBox();
     addCaiBanBox();
+    addScreenBounds();
     scheduleUpdate();
     if (sceneJson) sceneJson->setEnabled(true, true);
     cutFirstTip();
@@ -139,6 +140,32 @@ void P012::addCaiBanBox() {
     PhysicsLoader::getInstance()->addFixturesToBody(body, "caiban", kCategory, kMask, 0);
     board->setUserData(body);
     board->setAnchorPoint(PhysicsLoader::getInstance()->getAnchorPointForShape("caiban"));
+}
+
+void P012::addScreenBounds() {
+    if (!m_pWorld) return;
+    const b2BodyDef def = bodyDefAt(b2_staticBody, Vec2::ZERO, nullptr);
+    b2Body* body = m_pWorld->CreateBody(&def);
+    const float left = visibleOrigin.x / PTM_RATIO;
+    const float right = (visibleOrigin.x + visibleSize.width) / PTM_RATIO;
+    const float bottom = visibleOrigin.y / PTM_RATIO;
+    const float height = visibleSize.height / PTM_RATIO;
+    const float width = visibleSize.width / PTM_RATIO;
+    // Thick, and the sides twice the screen's height: a fast piece neither passes nor jumps them.
+    const float thick = 2.0f;
+    const float wallMid = bottom + height;
+    b2PolygonShape wall;
+    b2FixtureDef fixture;
+    fixture.shape = &wall;
+    fixture.friction = 0.8f;
+    fixture.filter.categoryBits = kCategory;
+    fixture.filter.maskBits = kMask;
+    wall.SetAsBox(thick / 2, height, b2Vec2(left - thick / 2, wallMid), 0.0f);
+    body->CreateFixture(&fixture);
+    wall.SetAsBox(thick / 2, height, b2Vec2(right + thick / 2, wallMid), 0.0f);
+    body->CreateFixture(&fixture);
+    wall.SetAsBox(width / 2 + thick, thick / 2, b2Vec2((left + right) / 2, bottom - thick / 2), 0.0f);
+    body->CreateFixture(&fixture);
 }
 
 void P012::update(float dt) {

@@ -34,6 +34,17 @@ b2Body* P012::bodyOfNode(Node* node) { return node ? static_cast<b2Body*>(node->
 
 int P012::pieceCount() const { return m_pPiecesLayer ? static_cast<int>(m_pPiecesLayer->getChildrenCount()) : 0; }
 
+bool P012::anyPieceCanBeCut() const {
+    if (!m_pPiecesLayer) return false;
+    for (Node* child : m_pPiecesLayer->getChildren()) {
+        b2Body* body = bodyOfNode(child);
+        if (body && body->GetMass() >= 2.0f * MIN_PIECE_MASS) return true;
+    }
+    return false;
+}
+
+bool P012::pumpkinIsCutUp() const { return pieceCount() > MAX_PIECES || !anyPieceCanBeCut(); }
+
 bool P012::isPointInBody(b2Body* body, const b2Vec2& point) {
     if (!body) return false;
     for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
@@ -75,7 +86,7 @@ void P012::testRayCast() {
     }
     if (!cut.empty()) {
         m_startPoint = m_currentPoint;
-        if (pieceCount() > MAX_PIECES) {
+        if (pumpkinIsCutUp()) {
             if (sceneJson) {
                 sceneJson->setEnabled(false, true);
                 sceneJson->cancelThisTouch(nullptr);

@@ -319,8 +319,8 @@ void P012_003::handsAnimation() {
         HuxUtils::playParticle("particles/magic002.plist", m_pHandTouchLayer, PARTICLE_Z);
         Common::sound.play("Common:057");
     });
+    // The hands leave empty: the drag area waits, disabled, for the next wrapper taken.
     auto rest = CallFunc::create([this]() {
-        m_pHandTouchLayer->setEnabled(true, true);
         m_pHandTouchLayer->setTag(HANDS_IDLE);
         poseHands();
     });

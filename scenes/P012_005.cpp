@@ -194,6 +194,12 @@ int P012_005::decoNumOf(int n) const {
     return label ? std::atoi(label->getString().c_str()) : -1;
 }
 
+bool P012_005::anyStickerLeft() const {
+    for (int n = 1; n <= DECO_KINDS; ++n)
+        if (decoNumOf(n) > 0) return true;
+    return false;
+}
+
 void P012_005::onEnterTransitionDidFinish() {
     PBase::onEnterTransitionDidFinish();
     if (homeButton) showCommonButton(homeButton, 0.5f, ButtonActionFly);
@@ -423,6 +429,9 @@ void P012_005::nextButtonClicked(Node*, KivTouchEvent*) {
                                            if (m_pPlateScroll) m_pPlateScroll->removeFromParent();
                                            m_pPlateScroll = nullptr;
                                            m_iStep = 1;
+                                           // No sticker to place: the plain dish can still be served.
+                                           if (!anyStickerLeft() && nextButton)
+                                               showCommonButton(nextButton, 0, ButtonActionFade);
                                        }));
         showScrollAni(m_pDecoScroll, 0.6f);
     } else {

@@ -76,6 +76,8 @@ public:
     engine::Label* decoNumLabel(int n) const;
     // The count shown for item n, or -1 without a label.
     int decoNumOf(int n) const;
+    // Whether some decoration item still has a sticker to give.
+    bool anyStickerLeft() const;
     static int chosenDish();
 
     KivSprite* m_pPlate = nullptr;

@@ -1,9 +1,13 @@
 // The cutting stage of the pumpkin scene: the pumpkin as a body on the board, finger
 // strokes that cut pieces, the start point's re-anchoring, slivers thrown away, the tips,
-// the finger's particle, and the end after more than 20 pieces.
+// the finger's particle, pieces kept on screen, and the end after more than 20 pieces or
+// when no piece is left that a cut could split.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,7 +227,7 @@ TEST_F(P012CuttingTest, SliversLighterThanTheLimitDisappear) {
     EXPECT_GT(rest->GetMass(), 50.0f);
     EXPECT_LT(totalArea(rest), before);
     EXPECT_GT(totalArea(rest), before - 0.6f);
-    EXPECT_EQ(_scene->m_pWorld->GetBodyCount(), 2);
+    EXPECT_EQ(_scene->m_pWorld->GetBodyCount(), 3) << "the rest, the board and the screen's walls";
     EXPECT_TRUE(_scene->m_vecSliceFixturesA.empty());
     EXPECT_TRUE(_scene->m_vecSliceFixturesB.empty());
 }
@@ -340,6 +344,75 @@ TEST_F(P012CuttingTest, MoreThanTwentyPiecesEndTheSceneAndHandOverToTheFilling) 
     EXPECT_EQ(_scene->pieceCount(), count);
     EXPECT_FALSE(Loading::s_isLoading);
     stepFor(2.3f);
+    EXPECT_TRUE(Loading::s_isLoading) << "game 21 comes 2.5 s after the end";
+}
+
+// A child's strokes: each one long, at a random angle, through a random piece.
+class P012ChildStrokes : public P012CuttingTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(P012ChildStrokes, KeepEveryPieceOnScreenAndEndTheStage) {
+    apptest::TestSceneLoader filling(GAME_P012_002, &stubScene, nullptr);
+    makeCuttingScene();
+    stepFor(1.0f);
+    std::mt19937 rng(GetParam());
+    std::uniform_real_distribution<float> angle(0.0f, 3.14159f), offset(-40.0f, 40.0f);
+    int strokes = 0;
+    for (; strokes < 80 && _scene->sceneJson->isEnabled(); ++strokes) {
+        const std::vector<KivLayer*> all = pieces();
+        ASSERT_FALSE(all.empty()) << "no piece left after " << strokes << " strokes";
+        b2Body* body = P012::bodyOfNode(all[std::uniform_int_distribution<size_t>(0, all.size() - 1)(rng)]);
+        const Vec2 through =
+            Vec2(body->GetWorldCenter().x, body->GetWorldCenter().y) * 32.0f + Vec2(offset(rng), offset(rng));
+        const float a = angle(rng);
+        const Vec2 d(std::cos(a), std::sin(a));
+        stroke({through - d * 450.0f, through + d * 450.0f}, 45);
+        stepFor(0.4f);
+        for (KivLayer* piece : pieces()) {
+            b2Body* b = P012::bodyOfNode(piece);
+            const Vec2 at = Vec2(b->GetWorldCenter().x, b->GetWorldCenter().y) * 32.0f;
+            ASSERT_TRUE(_scene->visibleRect.containsPoint(at))
+                << "stroke " << strokes << ": a piece left the screen at " << at.x << "," << at.y;
+        }
+    }
+    EXPECT_FALSE(_scene->sceneJson->isEnabled()) << "the stage ended; " << _scene->pieceCount() << " pieces";
+    stepFor(2.6f);
+    EXPECT_TRUE(Loading::s_isLoading) << "game 21 comes 2.5 s after the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, P012ChildStrokes, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+
+// The last piece that a cut can split is cut into two slivers: the board is empty and
+// the stage ends, whatever the count.
+TEST_F(P012CuttingTest, TheStageEndsWhenNoPieceIsLeftThatACutCouldSplit) {
+    apptest::TestSceneLoader filling(GAME_P012_002, &stubScene, nullptr);
+    makeCuttingScene();
+    stepFor(1.0f);
+    KivLayer* pumpkin = pieces().front();
+    b2Body* body = P012::bodyOfNode(pumpkin);
+    const std::string picture = dynamic_cast<KivSprite*>(pumpkin->getChildren().front())->getSpriteFileName();
+    const b2Vec2 top = body->GetWorldCenter();
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = top + b2Vec2(0.0f, 5.0f);
+    _scene->m_pWorld->DestroyBody(body);
+    pumpkin->removeFromParent();
+    // One small square, 0.81 m^2: half of it is a sliver.
+    P012Slicing::SliceFixtures square;
+    square.push_back(std::make_unique<P012Slicing::SliceFixture>());
+    square.back()->shape.SetAsBox(0.45f, 0.45f);
+    square.back()->def.shape = &square.back()->shape;
+    square.back()->def.density = 1.0f;
+    b2Body* small = _scene->createNewBodyAndSprite(square, picture, &def);
+    ASSERT_NE(small, nullptr);
+    stepFor(1.5f);
+    ASSERT_EQ(_scene->pieceCount(), 1);
+    EXPECT_TRUE(_scene->sceneJson->isEnabled());
+    const Vec2 at = Vec2(small->GetWorldCenter().x, small->GetWorldCenter().y) * 32.0f;
+    stroke({at + Vec2(0, 60), at - Vec2(0, 60)}, 12);
+    EXPECT_EQ(_scene->pieceCount(), 0) << "both halves are slivers";
+    EXPECT_FALSE(_scene->sceneJson->isEnabled());
+    EXPECT_TRUE(played("Common:058"));
+    stepFor(2.6f);
     EXPECT_TRUE(Loading::s_isLoading) << "game 21 comes 2.5 s after the end";
 }
 

@@ -140,7 +140,7 @@ TEST_F(P012SpoonTest, ThreeScoopsFillTheDishAndHandOverToTheCutting) {
     EXPECT_EQ(_scene->pieceCount(), 1);
     EXPECT_TRUE(_scene->sceneJson->isEnabled());
     EXPECT_GT(worldOf(node("dish")).x, _scene->visibleOrigin.x + _scene->visibleSize.width);
-    EXPECT_EQ(_scene->m_pWorld->GetBodyCount(), 2) << "the pumpkin and the board";
+    EXPECT_EQ(_scene->m_pWorld->GetBodyCount(), 3) << "the pumpkin, the board and the screen's walls";
 }
 
 TEST_F(P012SpoonTest, AScoopFadingIntoTheDishIsDeliveredOnce) {

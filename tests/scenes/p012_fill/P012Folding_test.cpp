@@ -116,6 +116,59 @@ TEST_F(P012Folding, ClicksUnderTwoSecondsApartAreIgnoredAndAShortDragFoldsNothin
     EXPECT_EQ(wrapper(0)->getSpriteFileName(), std::string(P012_003::FOLDED_PICTURE));
 }
 
+TEST_F(P012Folding, AStraySwipeAfterAFoldFoldsNothingAgainAndTheNextWrapperIsTaken) {
+    enter();
+    take(0);
+    fold();
+    ASSERT_TRUE(driver().stepUntil([&] { return wrapper(1)->isEnabled(); }, "the first fold over", 6.0f));
+    EXPECT_FALSE(scene->m_pHandTouchLayer->isEnabled()) << "the hands are gone: nothing to fold";
+
+    // Swipes on the empty hand area: no fold runs, the fork stays away.
+    for (int k = 0; k < 2; ++k) {
+        fold();
+        driver().step(0.3f);
+        EXPECT_EQ(scene->m_pHandTouchLayer->getTag(), P012_003::HANDS_IDLE) << "swipe " << k;
+        EXPECT_EQ(scene->m_pFork->getNumberOfRunningActions(), 0u) << "swipe " << k;
+    }
+    driver().step(2.0f);
+    // The next wrapper tapped is taken by the hands coming in.
+    driver().tapAt(world(wrapper(1)));
+    driver().stepFrames(3);
+    EXPECT_EQ(state(1), P012_003::STATE_FOLDED);
+    EXPECT_EQ(scene->m_pCurrentDumpling, wrapper(1));
+    ASSERT_TRUE(driver().stepUntil([&] { return scene->m_pHandTouchLayer->isEnabled(); }, "the hands in", 3.0f));
+    fold();
+    ASSERT_TRUE(driver().stepUntil([&] { return wrapper(2)->isEnabled(); }, "the second fold over", 6.0f));
+    EXPECT_EQ(wrapper(1)->getSpriteFileName(), std::string(P012_003::FOLDED_PICTURE));
+    EXPECT_EQ(wrapper(0)->getSpriteFileName(), std::string(P012_003::FOLDED_PICTURE));
+}
+
+TEST_F(P012Folding, ASwipeOnTheHandAreaWhileTheForkPressesLeavesThePressedDumplingPressed) {
+    enter();
+    for (int i = 0; i < 5; ++i) {
+        driver().step(2.1f);
+        take(i);
+        fold();
+        ASSERT_TRUE(driver().stepUntil([&] { return wrapper(i)->getOpacity() == 255 && scene->m_pHandTouchLayer->getTag() == P012_003::HANDS_IDLE && !scene->m_pHandTouchLayer->isEnabled(); },
+                                       "the fold over", 6.0f));
+    }
+    KivSprite* fork = scene->m_pFork;
+    ASSERT_TRUE(driver().stepUntil([&] { return fork->isEnabled(); }, "the fork in", 3.0f));
+    driver().step(0.3f);
+    Node* tines = scene->sceneJson->getSubNode("forktouchlayer");
+    ASSERT_NE(tines, nullptr);
+    const Vec2 grip = world(fork);
+    const Vec2 offset = grip - world(tines);
+    stroke({grip, grip + Vec2(0, 100), world(wrapper(4)) + offset + Vec2(0, 150), world(wrapper(4)) + offset});
+    ASSERT_EQ(state(4), P012_003::STATE_PRESSED);
+    driver().step(1.6f);
+    fold();
+    driver().step(4.0f);
+    EXPECT_EQ(wrapper(4)->getSpriteFileName(), std::string(P012_003::PRESSED_PICTURE));
+    EXPECT_EQ(scene->m_pHandTouchLayer->getTag(), P012_003::HANDS_IDLE);
+    EXPECT_TRUE(fork->isEnabled()) << "the fork floats, free for the next press";
+}
+
 TEST_F(P012Folding, FiveFoldsBringTheForkAndFivePressesLightTheSecondStar) {
     enter();
     EXPECT_EQ(scene->m_pStarProgressBar->getLitCount(), 1);

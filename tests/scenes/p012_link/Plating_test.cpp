@@ -84,6 +84,55 @@ TEST_F(Plating, AFullPlateKeepsTheCountOfTheClickedItem) {
     EXPECT_EQ(scene->decoNumOf(4), 9) << "no sticker was added";
 }
 
+// A link game that collected nothing leaves every item spent: the plain dish is served.
+struct CountsCase {
+    std::vector<int> counts;
+    bool nextAtOnce;
+};
+
+class PlatingWithoutStickers : public Plating, public ::testing::WithParamInterface<CountsCase> {};
+
+TEST_P(PlatingWithoutStickers, WithNoStickerToPlaceTheNextButtonShowsOnceTheDecorationBarIsIn) {
+    P012_005::s_vecTagData = GetParam().counts;
+    P012_005* scene = openPlating();
+    driver().step(1.5f);
+    scene->onPlateClickEnd(icon(scene->m_pPlateScroll, 3), nullptr);
+    driver().step(0.6f);
+    scene->nextButtonClicked(scene->nextButton, nullptr);
+    driver().step(1.5f);
+    ASSERT_EQ(scene->m_iStep, 1);
+    EXPECT_EQ(scene->nextButton->getUserString() == PBase::MARK_VISIBLE && scene->nextButton->isEnabled(),
+              GetParam().nextAtOnce);
+    if (!GetParam().nextAtOnce) return;
+    scene->nextButtonClicked(scene->nextButton, nullptr);
+    driver().step(3.2f);
+    EXPECT_TRUE(Loading::s_isLoading) << "on to the meal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PlatingWithoutStickers,
+                         ::testing::Values(CountsCase{std::vector<int>(12, 0), true},
+                                           CountsCase{{0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}, false}));
+
+// A dish dragged onto the plate lands just after the next button took the dish bar away:
+// the next button shows again, and the camera button moves aside for it.
+TEST_F(Plating, ADishLandingAsTheDishBarLeavesLeavesTheNextButtonShownAndUncovered) {
+    P012_005* scene = openPlating();
+    driver().step(1.5f);
+    scene->onPlateClickEnd(icon(scene->m_pPlateScroll, 2), nullptr);
+    driver().step(0.6f);
+    scene->nextButtonClicked(scene->nextButton, nullptr);
+    driver().stepFrames(3);
+    scene->onPlateClickEnd(icon(scene->m_pPlateScroll, 3), nullptr);
+    driver().step(1.5f);
+    ASSERT_EQ(scene->m_iStep, 1);
+    EXPECT_TRUE(scene->nextButton->isVisible());
+    EXPECT_EQ(scene->nextButton->getOpacity(), 255);
+    EXPECT_TRUE(scene->nextButton->isEnabled());
+    const Vec2 next = world(scene->nextButton);
+    const Vec2 camera = world(scene->cameraButton);
+    EXPECT_GT(next.distance(camera), 100.0f) << "the camera button lies over the next button";
+}
+
 TEST_F(Plating, TheTenthStickerLightsTheThirdStarOnce) {
     P012_005* scene = openPlating();
     for (int i = 0; i < 9; ++i) click(scene, 1 + i % 3);
