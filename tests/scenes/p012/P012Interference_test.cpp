@@ -35,8 +35,6 @@ namespace {
 
 class P012Interference : public p012test::P012ChainTest, public ::testing::WithParamInterface<unsigned> {
 protected:
-    // The Java part's request for the photo album's folder.
-    static constexpr int kAlbumFolderRequest = 5;
 
     static Vec2 at(Node* node) {
         if (!node) return Vec2::ZERO;
@@ -262,10 +260,6 @@ protected:
 };
 
 TEST_P(P012Interference, TheDumplingChainReachesTheMealsStarsWhateverTheChildDoes) {
-    // The device's photo album, for the photo overlay's album button.
-    const std::string album = writablePath() + "album/";
-    engine::FileUtils::getInstance()->createDirectory(album);
-    java.setAnswer(kAlbumFolderRequest, album);
     scenetest::RoomGoal goal;
     goal.room = GAME_P012;
     goal.starGame = GAME_P012;

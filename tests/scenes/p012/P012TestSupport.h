@@ -83,7 +83,7 @@ class P012Test : public apptest::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        if (generatedPack("assets/recipes", false).empty()) GTEST_SKIP() << "assetgen is not built";
+        ASSERT_FALSE(generatedPack("assets/recipes", false).empty()) << "no asset pack";
         MainEvents::clear();
         Loading::s_isLoading = false;
         HuxUtils::s_canClickTimeMap.clear();
