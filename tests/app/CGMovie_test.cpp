@@ -21,13 +21,15 @@ engine::Node* createFirstRoom(void*) {
     ++s_firstRoomCreated;
     return engine::Node::create();
 }
-apptest::TestSceneLoader s_firstRoom(GAME_P001, &createFirstRoom, nullptr);
 
 constexpr int kPlayVideo = 90;
 constexpr const char* kLoadingLayout = R"({"Content": {"Content": {
     "ObjectData": {"Name": "root", "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}}}}})";
 
 class CGMovieTest : public apptest::AppTest {
+    // Stand-ins for the game's own scenes, registered only while each test of this fixture runs.
+    apptest::TestSceneLoader _firstRoomStandIn{GAME_P001, &createFirstRoom, nullptr};
+
 protected:
     void SetUp() override {
         AppTest::SetUp();

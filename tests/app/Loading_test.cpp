@@ -85,13 +85,6 @@ using Meal = TestScene<GAME_COMMON_EAT>;
 // A scene whose creation fails.
 Node* createNothing(void*) { return nullptr; }
 
-// Rooms 3 and 4 and the hub scenes stand in for the game's; 4 has preload work.
-apptest::TestSceneLoader s_room(GAME_P003, &Room::createSceneNode, nullptr);
-apptest::TestSceneLoader s_preloadRoom(GAME_P004, &PreloadRoom::createSceneNode, &PreloadRoom::asyncLoadSceneResource);
-apptest::TestSceneLoader s_welcome(GAME_P013, &Welcome::createSceneNode, nullptr);
-apptest::TestSceneLoader s_mainMap(GAME_P014, &MainMap::createSceneNode, nullptr);
-apptest::TestSceneLoader s_meal(GAME_COMMON_EAT, &Meal::createSceneNode, nullptr);
-apptest::TestSceneLoader s_broken(GAME_P005, &createNothing, nullptr);
 
 constexpr const char* kLayout = R"({"Content": {"Content": {
     "Animation": {"Duration": 60, "Speed": 1, "Timelines": [{"ActionTag": 5, "Property": "Position", "Frames": [
@@ -110,6 +103,16 @@ void resetLogs() {
 }
 
 class LoadingTest : public apptest::AppTest {
+    // Rooms 3 and 4 and the hub scenes stand in for the game's (4 has preload work), registered
+    // only while each test of this fixture runs.
+    apptest::TestSceneLoader _roomStandIn{GAME_P003, &Room::createSceneNode, nullptr};
+    apptest::TestSceneLoader _preloadRoomStandIn{GAME_P004, &PreloadRoom::createSceneNode,
+                                                 &PreloadRoom::asyncLoadSceneResource};
+    apptest::TestSceneLoader _welcomeStandIn{GAME_P013, &Welcome::createSceneNode, nullptr};
+    apptest::TestSceneLoader _mainMapStandIn{GAME_P014, &MainMap::createSceneNode, nullptr};
+    apptest::TestSceneLoader _mealStandIn{GAME_COMMON_EAT, &Meal::createSceneNode, nullptr};
+    apptest::TestSceneLoader _brokenStandIn{GAME_P005, &createNothing, nullptr};
+
 protected:
     void SetUp() override {
         AppTest::SetUp();

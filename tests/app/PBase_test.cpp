@@ -79,9 +79,6 @@ using Chain = TestScene<GAME_P011_004>;
 using Welcome = TestScene<GAME_P013>;
 using MainMap = TestScene<GAME_P014>;
 
-// 13 and 14 are registered by the loading tests; these are built directly.
-apptest::TestSceneLoader s_room(GAME_P006, &Room::createSceneNode, nullptr);
-apptest::TestSceneLoader s_chain(GAME_P011_004, &Chain::createSceneNode, nullptr);
 
 constexpr const char* kLayout = R"({"Content": {"Content": {
     "ObjectData": {"Name": "root", "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}, "Children": [
@@ -96,6 +93,12 @@ constexpr const char* kLoadingLayout = R"({"Content": {"Content": {
     "ObjectData": {"Name": "root", "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}}}}})";
 
 class PBaseTest : public apptest::AppTest {
+    // Stand-ins for the game's own scenes, registered only while each test of this fixture runs.
+    apptest::TestSceneLoader _roomStandIn{GAME_P006, &Room::createSceneNode, nullptr};
+    apptest::TestSceneLoader _chainStandIn{GAME_P011_004, &Chain::createSceneNode, nullptr};
+    apptest::TestSceneLoader _welcomeStandIn{GAME_P013, &Welcome::createSceneNode, nullptr};
+    apptest::TestSceneLoader _mainMapStandIn{GAME_P014, &MainMap::createSceneNode, nullptr};
+
 protected:
     void SetUp() override {
         AppTest::SetUp();

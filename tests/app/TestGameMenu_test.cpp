@@ -25,7 +25,6 @@ engine::Node* createMenuRoom(void*) {
     return engine::Node::create();
 }
 // Number 7 stands in for a registered room; 9 is made unregistered where a test needs it.
-apptest::TestSceneLoader s_menuRoom(GAME_P007, &createMenuRoom, nullptr);
 
 // Takes whatever is registered under a number out of the registry for its life.
 class Unregistered {
@@ -51,6 +50,9 @@ constexpr const char* kLoadingLayout = R"({"Content": {"Content": {
     "ObjectData": {"Name": "root", "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}}}}})";
 
 class TestGameMenuTest : public apptest::AppTest {
+    // Stand-ins for the game's own scenes, registered only while each test of this fixture runs.
+    apptest::TestSceneLoader _menuRoomStandIn{GAME_P007, &createMenuRoom, nullptr};
+
 protected:
     void SetUp() override {
         AppTest::SetUp();

@@ -51,11 +51,6 @@ Node* createRoom(void*) {
     ++s_roomsBuilt[N];
     return Node::create();
 }
-apptest::TestSceneLoader s_room1(GAME_P001, &createRoom<1>, nullptr);
-apptest::TestSceneLoader s_room3(GAME_P003, &createRoom<3>, nullptr);
-apptest::TestSceneLoader s_room9(GAME_P009, &createRoom<9>, nullptr);
-apptest::TestSceneLoader s_room2(GAME_P002_SELECT, &createRoom<2>, nullptr);
-apptest::TestSceneLoader s_room6(GAME_P006, &createRoom<6>, nullptr);
 
 constexpr const char* kEmptyLayout = R"({"Content": {"Content": {
     "ObjectData": {"Name": "root", "ctype": "GameLayerObjectData", "Size": {"X": 1363, "Y": 768}}}}})";
@@ -69,6 +64,13 @@ engine::Label* firstLabel(Node* node) {
 }
 
 class P014Test : public apptest::AppTest {
+    // Stand-ins for the game's own scenes, registered only while each test of this fixture runs.
+    apptest::TestSceneLoader _room1StandIn{GAME_P001, &createRoom<1>, nullptr};
+    apptest::TestSceneLoader _room3StandIn{GAME_P003, &createRoom<3>, nullptr};
+    apptest::TestSceneLoader _room9StandIn{GAME_P009, &createRoom<9>, nullptr};
+    apptest::TestSceneLoader _room2StandIn{GAME_P002_SELECT, &createRoom<2>, nullptr};
+    apptest::TestSceneLoader _room6StandIn{GAME_P006, &createRoom<6>, nullptr};
+
 protected:
     void SetUp() override {
         AppTest::SetUp();
