@@ -268,8 +268,16 @@ bool TMXMapInfo::initWithXML(const std::string& xml, const std::string& path) {
     tileSize = Size(static_cast<float>(tw), static_cast<float>(th));
     properties = readProperties(map);
 
+    // What the map has that is not read, for one line at the end.
+    int objectGroups = 0, otherLayers = 0, tilesWithProperties = 0;
+    auto countTileProperties = [&tilesWithProperties](const XMLElement* tileset) {
+        for (const XMLElement* t = tileset->FirstChildElement("tile"); t; t = t->NextSiblingElement("tile"))
+            if (t->FirstChildElement("properties")) ++tilesWithProperties;
+    };
     for (const XMLElement* e = map->FirstChildElement(); e; e = e->NextSiblingElement()) {
         std::string kind = e->Name();
+        if (kind == "objectgroup") ++objectGroups;
+        if (kind == "imagelayer" || kind == "group") ++otherLayers;
         if (kind == "tileset") {
             TMXTilesetInfo ts;
             ts.firstGid = e->UnsignedAttribute("firstgid", 1);
@@ -286,8 +294,11 @@ bool TMXMapInfo::initWithXML(const std::string& xml, const std::string& path) {
                 const XMLElement* root = tsxDoc.FirstChildElement("tileset");
                 if (!root) return fail("tileset file " + tsxPath + " has no <tileset>");
                 if (!readTileset(root, tsxPath, directoryOf(tsxPath), ts, error)) return fail(error);
+                countTileProperties(root);
             } else if (!readTileset(e, tmxFile, resourcePath, ts, error)) {
                 return fail(error);
+            } else {
+                countTileProperties(e);
             }
             tilesets.push_back(ts);
         } else if (kind == "layer") {
@@ -298,6 +309,10 @@ bool TMXMapInfo::initWithXML(const std::string& xml, const std::string& path) {
     }
     std::stable_sort(tilesets.begin(), tilesets.end(),
                      [](const TMXTilesetInfo& a, const TMXTilesetInfo& b) { return a.firstGid < b.firstGid; });
+    if (objectGroups + otherLayers + tilesWithProperties > 0) {
+        Log::print(LOG_INFO, kTag, "%s: not read: %d object groups, %d image layers or groups, %d tiles' properties",
+                   origin, objectGroups, otherLayers, tilesWithProperties);
+    }
     return true;
 }
 

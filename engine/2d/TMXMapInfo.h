@@ -53,8 +53,11 @@ struct TMXLayerInfo {
 
 // What a TMX file (the tile-map editor's XML format) describes, read with
 // TinyXML-2: orthogonal maps; tilesets inline or in a .tsx file (found like a
-// picture: beside the map, never outside the search paths), each with one picture; layers stored as CSV, as plain <tile> elements, or base64 (raw,
-// zlib or gzip). Object groups and image layers are skipped.
+// picture: beside the map, never outside the search paths), each with one
+// picture; layers stored as CSV, as plain <tile> elements, or base64 (raw, zlib
+// or gzip); the map's own properties. Not read (nothing in the game uses them):
+// object groups, image layers, layer groups and the per-tile properties of a
+// tileset; a map that has any says so in one log line when it is read.
 class TMXMapInfo {
 public:
     enum class Orientation { ORTHOGONAL, ISOMETRIC, HEXAGONAL, STAGGERED };

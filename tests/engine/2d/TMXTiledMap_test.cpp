@@ -231,6 +231,31 @@ TEST_F(TMXTest, PicturesAndTilesetsNamedOutsideTheAssetFoldersAreRefused) {
     std::filesystem::remove_all(outside);
 }
 
+// What the map holds and the reader leaves out is said once, in one line naming the map.
+TEST_F(TMXTest, WhatIsNotReadIsSaidOnceForTheMap) {
+    const std::string tileset =
+        R"(<tileset firstgid="1" name="tiles" tilewidth="16" tileheight="16">)"
+        R"(<image source="tiles.png" width="32" height="32"/>)"
+        R"(<tile id="0"><properties><property name="solid" value="yes"/></properties></tile>)"
+        R"(<tile id="1"><properties><property name="water" value="yes"/></properties></tile></tileset>)";
+    std::string xml = mapXml("<data encoding=\"csv\">1,2,3,4,0,1</data>", tileset);
+    xml.insert(xml.rfind("</map>"), R"(<objectgroup name="spawns"><object id="1" x="8" y="8"/></objectgroup>)"
+                                    R"(<imagelayer name="sky"/>)");
+    Log::clearCaptured();
+    ASSERT_NE(TMXTiledMap::create(writeMap("maps/extra.tmx", xml)), nullptr);
+    EXPECT_TRUE(Log::capturedContains(
+        "maps/extra.tmx: not read: 1 object groups, 1 image layers or groups, 2 tiles' properties"));
+    int lines = 0;
+    for (const std::string& line : Log::captured()) lines += line.find("not read:") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+
+    // A map with nothing left out says nothing.
+    Log::clearCaptured();
+    ASSERT_NE(TMXTiledMap::create(writeMap("maps/plain.tmx", mapXml("<data encoding=\"csv\">1,2,3,4,0,1</data>"))),
+              nullptr);
+    EXPECT_FALSE(Log::capturedContains("not read:"));
+}
+
 TEST_F(TMXTest, TilesetRectanglesHonourMarginAndSpacing) {
     TMXTilesetInfo ts;
     ts.firstGid = 5;
