@@ -492,14 +492,15 @@ TEST_F(CommonEatTest, APlateDroppedAwayFromTheMouthGoesBack) {
 
 TEST_F(CommonEatTest, AGuestWithoutAMouthBoneOrEatAnimationIsFedAtItsPlace) {
     CommonEat* scene = seated();
-    ASSERT_TRUE(scene->setNpcIsSit("fox", true, 3, 8));
+    // The pack's monsters have no mouth bone.
+    ASSERT_TRUE(scene->setNpcIsSit("monster001", true, 3, 8));
     stepFor(0.8f);
-    Model* fox = scene->guestOn(3);
-    ASSERT_EQ(fox->skeleton->findBone("zui"), nullptr) << "the fixture's animal has a mouth";
+    Model* monster = scene->guestOn(3);
+    ASSERT_EQ(monster->skeleton->findBone("zui"), nullptr) << "the fixture's guest has a mouth";
     // Without the bone the mouth is the guest's own place, not the world origin.
-    EXPECT_EQ(scene->mouthOf(fox), worldOf(fox));
+    EXPECT_EQ(scene->mouthOf(monster), worldOf(monster));
     feed(3);
-    EXPECT_EQ(scene->dishes[2]->getParent(), fox);
+    EXPECT_EQ(scene->dishes[2]->getParent(), monster);
     stepFor(3.0f);
     EXPECT_TRUE(scene->nextButton->isVisible());
 }
