@@ -30,6 +30,7 @@ public:
 
     // Autoreleased; null when the placeholder is missing or has no parent.
     static RotateMenu* create(engine::Node* placeholder);
+    using KivLayer::init;
     bool init(engine::Node* placeholder);
     ~RotateMenu() override;
 

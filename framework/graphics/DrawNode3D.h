@@ -49,7 +49,6 @@ private:
     void setupBuffer();
     void onDraw(const engine::Mat4& transform);
 
-    unsigned int vao = 0;  // vertex-array objects are not used: the attributes are set at each draw
     unsigned int vbo = 0;
     uint64_t vboContext = 0;  // the GL context `vbo` belongs to
     int bufferCapacity = 0;
