@@ -514,16 +514,6 @@ protected:
     bool closeShellOverlays() {
         PBase* scene = runningScene();
         if (!scene) return false;
-        if (TovSnapshotLayer* overlay = scene->snapshotLayer; overlay && overlay->isVisible()) {
-            KivButton* close = overlay->getCloseButton();
-            if (close && close->isVisible() && close->isEnabled() &&
-                host::NodeFinder::stateOf(close).visible) {
-                driver().tapAt(host::NodeFinder::stateOf(close).centre);
-            } else {
-                driver().stepFrames(10);
-            }
-            return true;
-        }
         static const char* const shellLayouts[] = {PBase::NO_STAR_LAYOUT, PBase::USE_STAR_LAYOUT,
                                                    PBase::CONTEST_TIP_LAYOUT, PBase::INFO_DIALOG_LAYOUT,
                                                    PBase::CROWD_DIALOG_LAYOUT};
@@ -539,6 +529,17 @@ protected:
             if (!shell) continue;
             if (dialog->isShown()) dialog->invokeOrClose();
             driver().stepFrames(10);
+            return true;
+        }
+        // The overlay last: the contest tip opens from it and lies above it.
+        if (TovSnapshotLayer* overlay = scene->snapshotLayer; overlay && overlay->isVisible()) {
+            KivButton* close = overlay->getCloseButton();
+            if (close && close->isVisible() && close->isEnabled() &&
+                host::NodeFinder::stateOf(close).visible) {
+                driver().tapAt(host::NodeFinder::stateOf(close).centre);
+            } else {
+                driver().stepFrames(10);
+            }
             return true;
         }
         return false;
