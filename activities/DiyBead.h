@@ -56,6 +56,8 @@ public:
     // Stamping with the brush picture, or wiping (null).
     void setPen(const char* brushFile);
     // Phase 1 starts, 2 continues, 3 ends a stroke of the current pen or the clean tool.
+    // The node's own draw stays visible beside it.
+    using PBase::draw;
     void draw(int phase, KivTouchEvent* event);
     void resetShapeDraw(int shape, bool withEffect);
     void resetLittleDraw(int little, bool withEffect);
