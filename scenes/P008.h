@@ -245,4 +245,11 @@ private:
     void putBackPaper(engine::Node* n, KivSprite* tool);
     void putBackDrops(engine::Node* n, KivSprite* tool);
     void putBackNeedle(engine::Node* n, KivSprite* tool);
+
+    // The steps of initEvent.
+    void initToolStates();
+    void initToolTouches();
+    void initWandEvent();
+    // The wand waved over torvi: the magic particles, her smile, the star.
+    void wandMagic();
 };
