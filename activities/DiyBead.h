@@ -113,6 +113,12 @@ protected:
     // The pen's or clean tool's flying copy (held in its user reference); null when none.
     engine::Node* copyOf(KivSprite* tool) const;
     void moveCopyBy(engine::Node* copy, const engine::Vec2& worldStep);
+    // draw's phases for the pen (`pen`) or the clean tool: the tool's flying copy
+    // leaves it and the stroke starts; the stroke and the copy follow the touch;
+    // the stroke ends and the copy flies home.
+    void strokeBegan(KivSprite* tool, bool pen, KivTouchEvent* event);
+    void strokeMoved(KivSprite* tool, bool pen, KivTouchEvent* event);
+    void strokeEnded(KivSprite* tool, bool pen, KivTouchEvent* event);
     void tellClosed();
 
 private:
