@@ -1,6 +1,7 @@
 #include "activities/FoodPouring.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/Common.h"
 #include "app/PBase.h"
@@ -93,6 +94,18 @@ void FoodPouring::sendHome(PBase* scene, Node* food, const std::function<void()>
         s->setSceneJsonNodeShadowIsVisible(food, true);
         if (after) after();
     });
+}
+
+void FoodPouring::pourMilk(Node* scene, Node* milk, const Vec2& target, const char* sound, float start, float length,
+                           float stay, bool withSound, const std::function<void()>& arrived,
+                           const std::function<void()>& gone) {
+    milk->stopAllActions();
+    milk->runAction(Sequence::create(MoveTo::create(0.5f, target), CallFunc::create(arrived), nullptr));
+    const std::string key = sound;
+    scene->runAction(Sequence::create(DelayTime::create(start), CallFunc::create([key]() { Common::sound.play(key); }),
+                                      DelayTime::create(length * 1.5f),
+                                      CallFunc::create([key]() { Common::sound.stop(key); }), nullptr));
+    HuxActionHelper::playEaseMoveOutScreenAction(milk, DirectionRight, stay + 0.5f, gone, withSound);
 }
 
 Vec2 FoodPouring::pourTarget(Node* food, Node* area, const Vec2& offset) {

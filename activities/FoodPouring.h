@@ -42,6 +42,13 @@ public:
     // A food let go elsewhere returns to its saved properties in 0.5 s; then, while
     // the scene exists, its shadow shows again and `after` runs.
     static void sendHome(PBase* scene, engine::Node* food, const std::function<void()>& after);
+    // The milk's pour: a 0.5 s move to `target`, then `arrived` (the milk starts
+    // pouring); `scene` plays `sound` from `start` seconds on for 1.5 x `length`
+    // seconds; after `stay` + 0.5 s the milk slides out to the right (its sound
+    // with `withSound`), then `gone`.
+    static void pourMilk(engine::Node* scene, engine::Node* milk, const engine::Vec2& target, const char* sound,
+                         float start, float length, float stay, bool withSound, const std::function<void()>& arrived,
+                         const std::function<void()>& gone);
     // `offset` from the world position of `area` (of the food without one), in the food's parent space.
     static engine::Vec2 pourTarget(engine::Node* food, engine::Node* area, const engine::Vec2& offset);
 };

@@ -513,28 +513,23 @@ void P011::onFlourTouchMove(Node* food) {
 }
 
 void P011::onMlikTouchMove(Node* food) {
-    food->stopAllActions();
     auto* skeleton = dynamic_cast<KivSkeletonAnimation*>(food);
     const float d1 = animationSeconds(skeleton, "aniMilk01");
     const float d2 = animationSeconds(skeleton, "aniMilk02");
     const float whole = animationSeconds(skeleton, "aniMilk");
     WeakPtr<KivSkeletonAnimation> milk(skeleton);
-    food->runAction(Sequence::create(MoveTo::create(0.5f, pourTarget(food, kMilkOffset)), CallFunc::create([milk]() {
-                                         if (KivSkeletonAnimation* s = milk.get()) s->playAnimation("aniMilk", false, 0);
-                                     })));
+    WeakPtr<P011> self(this);
+    FoodPouring::pourMilk(
+        this, food, pourTarget(food, kMilkOffset), "P011:007", d1, d2, whole, true,
+        [milk]() {
+            if (KivSkeletonAnimation* s = milk.get()) s->playAnimation("aniMilk", false, 0);
+        },
+        [self, food]() {
+            if (P011* scene = self.get()) scene->foodAniFinish(food);
+        });
     if (Node* fill = layoutNode("P011::onMlikTouchMove", "bowl_milk"))
         fill->runAction(Sequence::create(FadeTo::create(0, 0), Show::create(), DelayTime::create(d1 + 0.5f),
                                          FadeIn::create(d2)));
-    runAction(Sequence::create(DelayTime::create(d1), CallFunc::create([]() { Common::sound.play("P011:007"); }),
-                               DelayTime::create(d2 * 1.5f),
-                               CallFunc::create([]() { Common::sound.stop("P011:007"); })));
-    WeakPtr<P011> self(this);
-    HuxActionHelper::playEaseMoveOutScreenAction(
-        food, DirectionRight, whole + 0.5f,
-        [self, food]() {
-            if (P011* scene = self.get()) scene->foodAniFinish(food);
-        },
-        true);
 }
 
 void P011::onEggTouchMove(Node* food) {

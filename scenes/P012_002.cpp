@@ -284,20 +284,17 @@ void P012_002::onEggTouchMove(Node* egg) {
 }
 
 void P012_002::onMlikTouchMove(Node* milk) {
-    milk->stopAllActions();
     auto* skeleton = dynamic_cast<KivSkeletonAnimation*>(milk);
     const float d1 = durationOf(skeleton, "aniMilk01");
     const float d2 = durationOf(skeleton, "aniMilk02");
     const float whole = durationOf(skeleton, "aniMilk");
-    auto into = CallFunc::create([this, milk, skeleton]() {
-        moveIntoMachine(milk);
-        if (skeleton) skeleton->playAnimation("aniMilk", false, 0);
-    });
-    milk->runAction(Sequence::create(MoveTo::create(0.5f, pourTarget(milk, TAG_MILK)), into, nullptr));
-    runAction(Sequence::create(DelayTime::create(d1), playSound("P012:008"), DelayTime::create(d2 * 1.5f),
-                               CallFunc::create([]() { Common::sound.stop("P012:008"); }), nullptr));
-    HuxActionHelper::playEaseMoveOutScreenAction(milk, DirectionRight, whole + 0.5f,
-                                                 [this, milk]() { foodAniFinish(milk); }, false);
+    FoodPouring::pourMilk(
+        this, milk, pourTarget(milk, TAG_MILK), "P012:008", d1, d2, whole, false,
+        [this, milk, skeleton]() {
+            moveIntoMachine(milk);
+            if (skeleton) skeleton->playAnimation("aniMilk", false, 0);
+        },
+        [this, milk]() { foodAniFinish(milk); });
 }
 
 void P012_002::onPumpkingTouchMove(Node* pumpkin) {
