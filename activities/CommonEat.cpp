@@ -366,46 +366,67 @@ int CommonEat::findSitIdx(Model* guest) {
 }
 
 bool CommonEat::setNpcIsSit(std::string modelKey, bool sit, int seat, int itemIndex) {
+    // A guest already seated only stands up.
     for (int i = 1; i <= static_cast<int>(seats.size()); ++i) {
         Model* seated = guestOn(i);
         if (!seated || seated->modelKey != modelKey) continue;
-        if (sit) return false;
-        seated->setVisible(false);
-        seats[i - 1]->setUserData(nullptr);
-        dishes[i - 1]->stopAllActions();
-        dishes[i - 1]->setVisible(false);
+        if (!sit) standUp(i);
         return false;
     }
     if (!sit || seat < 1) return false;
     KivSprite* seatSprite = seatOf(seat);
     if (!seatSprite) return false;
+    freeSeat(seat);
+    Model* model = guestModelOn(modelKey, seatSprite);
+    if (!model) return false;
+    dressGuest(model, itemIndex);
+    placeOnSeat(model);
+    Common::sound.play("Common:014");
+    playRelativeParticle("character.plist", model, 200, nullptr);
+    seatSprite->setUserData(model);
+    scrollToGuest(model);
+    serveEmptyPlate(seat);
+    return true;
+}
 
-    if (Model* other = guestOn(seat)) {
-        if (guestBar)
-            guestBar->setItemIsSelected(GUEST_CATEGORY, static_cast<int>(std::floor(other->getUserTag() + 0.1f)), false,
-                                        nullptr);
-        other->setVisible(false);
-        seatSprite->setUserData(nullptr);
-    }
+void CommonEat::standUp(int seat) {
+    guestOn(seat)->setVisible(false);
+    seats[seat - 1]->setUserData(nullptr);
+    dishes[seat - 1]->stopAllActions();
+    dishes[seat - 1]->setVisible(false);
+}
 
-    Model* model = nullptr;
+void CommonEat::freeSeat(int seat) {
+    Model* other = guestOn(seat);
+    if (!other) return;
+    if (guestBar)
+        guestBar->setItemIsSelected(GUEST_CATEGORY, static_cast<int>(std::floor(other->getUserTag() + 0.1f)), false,
+                                    nullptr);
+    other->setVisible(false);
+    seatOf(seat)->setUserData(nullptr);
+}
+
+Model* CommonEat::guestModelOn(const std::string& modelKey, KivSprite* seatSprite) {
     auto found = guestModels.find(modelKey);
     if (found != guestModels.end() && found->second) {
-        model = found->second;
+        Model* model = found->second;
         if (model->getParent())
             HuxUtils::reorderNodeToOtherParent(model, seatSprite, -1);
         else
             seatSprite->addChild(model);
-    } else {
-        model = Model::create(nullptr, modelKey, true, false);
-        if (!model) {
-            logMissing("CommonEat::setNpcIsSit", modelKey);
-            return false;
-        }
-        seatSprite->addChild(model);
-        guestModels[modelKey] = model;
+        return model;
     }
+    Model* model = Model::create(nullptr, modelKey, true, false);
+    if (!model) {
+        logMissing("CommonEat::setNpcIsSit", modelKey);
+        return nullptr;
+    }
+    seatSprite->addChild(model);
+    guestModels[modelKey] = model;
+    return model;
+}
 
+void CommonEat::dressGuest(Model* model, int itemIndex) {
     model->setUserTag(static_cast<float>(itemIndex));
     model->setAutoAnimationFromConfig();
     model->setClickAnimationFromConfig();
@@ -417,7 +438,10 @@ bool CommonEat::setNpcIsSit(std::string modelKey, bool sit, int seat, int itemIn
     model->stopAllActions();
     model->setOpacity(255);
     model->setScale(1.0f);
+}
 
+void CommonEat::placeOnSeat(Model* model) {
+    // Every seat takes its guest where seat 5 (animals) or seat 3 (the others) has its model.
     const bool animal = model->isAnimal();
     const char* templateName = animal ? "model005" : "model003";
     KivSprite* templateSeat = seatOf(animal ? 5 : 3);
@@ -427,15 +451,15 @@ bool CommonEat::setNpcIsSit(std::string modelKey, bool sit, int seat, int itemIn
     } else {
         logMissing("CommonEat::setNpcIsSit", templateName);
     }
+}
 
-    Common::sound.play("Common:014");
-    playRelativeParticle("character.plist", model, 200, nullptr);
-    seatSprite->setUserData(model);
-
+void CommonEat::scrollToGuest(Model* model) {
     const float x = model->getParent()->convertToWorldSpace(model->getPosition()).x;
     if (roomScroller && (x <= visibleOrigin.x + 200.0f || x >= visibleOrigin.x + visibleSize.width - 200.0f))
         roomScroller->scrollWithOffset(winSize.width * 0.5f - x, 1.0f, false);
+}
 
+void CommonEat::serveEmptyPlate(int seat) {
     KivSprite* plate = dishes[seat - 1];
     plate->stopAllActions();
     plate->setVisible(false);
@@ -450,7 +474,6 @@ bool CommonEat::setNpcIsSit(std::string modelKey, bool sit, int seat, int itemIn
                                                   playRelativeParticle("magic.plist", p, 200, nullptr);
                                                   Common::sound.play("Common:057");
                                               })));
-    return true;
 }
 
 void CommonEat::setModelClickSound(Model* model) {

@@ -98,4 +98,19 @@ private:
     void entryStep();
     void logMissing(const char* function, const std::string& name) const;
     KivSprite* tableSprite() const;
+
+    // setNpcIsSit's steps.
+    // The guest on `seat` leaves it: hidden, the seat free, its plate hidden.
+    void standUp(int seat);
+    // Whoever sits on `seat` is hidden and deselected in the guest bar.
+    void freeSeat(int seat);
+    // The guest's model (kept from an earlier seating, else new) under the seat; null, logged, when it cannot be made.
+    Model* guestModelOn(const std::string& modelKey, KivSprite* seatSprite);
+    // Its bar index, animations, click particle and sound; shown at full size.
+    void dressGuest(Model* model, int itemIndex);
+    void placeOnSeat(Model* model);
+    // The room scrolls a guest seated near an edge towards the middle.
+    void scrollToGuest(Model* model);
+    // The seat's plate back on the table, shown with a sparkle 0.6 s later.
+    void serveEmptyPlate(int seat);
 };

@@ -548,59 +548,65 @@ void DiyBead::draw(int phase, KivTouchEvent* event) {
     const bool clean = currentDrawLayer->getDrawMode() == HuxDrawLayer::DRAW_MODE_ERASE;
     KivSprite* tool = pen ? currentPen : cleanSprite;
     if ((!pen && !clean) || tool == nullptr) return;
+    switch (phase) {
+        case 1: strokeBegan(tool, pen, event); break;
+        case 2: strokeMoved(tool, pen, event); break;
+        case 3: strokeEnded(tool, pen, event); break;
+        default: break;
+    }
+}
+
+void DiyBead::strokeBegan(KivSprite* tool, bool pen, KivTouchEvent* event) {
     const Vec2 touch = event->touch->getLocation();
-
-    if (phase == 1) {
-        isBusy = true;
-        KivBase* copyBase = tool->cloneToNode(this, 1, false, false);
-        Node* copy = copyBase != nullptr ? copyBase->nodeInstance() : nullptr;
-        if (copy != nullptr) {
-            tool->setUserRef(copy);
-            copyBase->saveCurrentProperties();
-        }
-        if (pen) {
-            const Size size = tool->getContentSize();
-            const Vec2 tipWorld = tool->convertToWorldSpace(Vec2(size.width / 2, size.height - 10));
-            const Vec2 centreWorld = tool->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-            const Vec2 tip = tipWorld - centreWorld;
-            if (copy != nullptr)
-                copy->runAction(Spawn::create(MoveTo::create(0.15f, convertToNodeSpace(touch)),
-                                              RotateTo::create(0.15f, -15.0f)));
-            currentDrawLayer->drawTouchAble(event, currentDrawLayer == shapeDrawLayer ? "shape" : "little", tip);
-            tool->setVisible(false);
-            Common::sound.play("Common:035");
-        } else {
-            Common::sound.play("Common:092");
-            if (shapeDrawLayer != nullptr) shapeDrawLayer->drawTouchAble(event, "shape", Vec2::ZERO);
-            if (littleDrawLayer != nullptr) littleDrawLayer->drawTouchAble(event, "little", Vec2::ZERO);
-            if (copy != nullptr) copy->runAction(MoveTo::create(0.15f, convertToNodeSpace(touch)));
-            tool->setVisible(false);
-        }
-        return;
+    isBusy = true;
+    KivBase* copyBase = tool->cloneToNode(this, 1, false, false);
+    Node* copy = copyBase != nullptr ? copyBase->nodeInstance() : nullptr;
+    if (copy != nullptr) {
+        tool->setUserRef(copy);
+        copyBase->saveCurrentProperties();
     }
+    if (pen) {
+        const Size size = tool->getContentSize();
+        const Vec2 tipWorld = tool->convertToWorldSpace(Vec2(size.width / 2, size.height - 10));
+        const Vec2 centreWorld = tool->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+        const Vec2 tip = tipWorld - centreWorld;
+        if (copy != nullptr)
+            copy->runAction(Spawn::create(MoveTo::create(0.15f, convertToNodeSpace(touch)),
+                                          RotateTo::create(0.15f, -15.0f)));
+        currentDrawLayer->drawTouchAble(event, currentDrawLayer == shapeDrawLayer ? "shape" : "little", tip);
+        tool->setVisible(false);
+        Common::sound.play("Common:035");
+    } else {
+        Common::sound.play("Common:092");
+        if (shapeDrawLayer != nullptr) shapeDrawLayer->drawTouchAble(event, "shape", Vec2::ZERO);
+        if (littleDrawLayer != nullptr) littleDrawLayer->drawTouchAble(event, "little", Vec2::ZERO);
+        if (copy != nullptr) copy->runAction(MoveTo::create(0.15f, convertToNodeSpace(touch)));
+        tool->setVisible(false);
+    }
+}
 
+void DiyBead::strokeMoved(KivSprite* tool, bool pen, KivTouchEvent* event) {
     Node* copy = copyOf(tool);
-    if (phase == 2) {
-        if (pen) {
-            currentDrawLayer->drawTouchMove(event);
-            moveCopyBy(copy, event->worldStep);
-            if (copy != nullptr) {
-                const Size size = copy->getContentSize();
-                if (insideContent(shapeSprite, copy->convertToWorldSpace(Vec2(size.width / 2, size.height - 25))))
-                    playUnlessPlaying("Common:036");
-            }
-        } else {
-            if (shapeDrawLayer != nullptr) shapeDrawLayer->drawTouchMove(event);
-            if (littleDrawLayer != nullptr) littleDrawLayer->drawTouchMove(event);
-            moveCopyBy(copy, event->worldStep);
-            if (copy != nullptr && copy->getParent() != nullptr &&
-                insideContent(shapeSprite, copy->getParent()->convertToWorldSpace(copy->getPosition())))
-                playUnlessPlaying("Common:096");
+    if (pen) {
+        currentDrawLayer->drawTouchMove(event);
+        moveCopyBy(copy, event->worldStep);
+        if (copy != nullptr) {
+            const Size size = copy->getContentSize();
+            if (insideContent(shapeSprite, copy->convertToWorldSpace(Vec2(size.width / 2, size.height - 25))))
+                playUnlessPlaying("Common:036");
         }
-        return;
+    } else {
+        if (shapeDrawLayer != nullptr) shapeDrawLayer->drawTouchMove(event);
+        if (littleDrawLayer != nullptr) littleDrawLayer->drawTouchMove(event);
+        moveCopyBy(copy, event->worldStep);
+        if (copy != nullptr && copy->getParent() != nullptr &&
+            insideContent(shapeSprite, copy->getParent()->convertToWorldSpace(copy->getPosition())))
+            playUnlessPlaying("Common:096");
     }
+}
 
-    if (phase != 3) return;
+void DiyBead::strokeEnded(KivSprite* tool, bool pen, KivTouchEvent* event) {
+    Node* copy = copyOf(tool);
     WeakPtr<DiyBead> self(this);
     WeakPtr<KivSprite> owner(tool);
     auto back = [self, owner]() {

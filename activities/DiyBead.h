@@ -56,6 +56,8 @@ public:
     // Stamping with the brush picture, or wiping (null).
     void setPen(const char* brushFile);
     // Phase 1 starts, 2 continues, 3 ends a stroke of the current pen or the clean tool.
+    // The node's own draw stays visible beside it.
+    using PBase::draw;
     void draw(int phase, KivTouchEvent* event);
     void resetShapeDraw(int shape, bool withEffect);
     void resetLittleDraw(int little, bool withEffect);
@@ -111,6 +113,12 @@ protected:
     // The pen's or clean tool's flying copy (held in its user reference); null when none.
     engine::Node* copyOf(KivSprite* tool) const;
     void moveCopyBy(engine::Node* copy, const engine::Vec2& worldStep);
+    // draw's phases for the pen (`pen`) or the clean tool: the tool's flying copy
+    // leaves it and the stroke starts; the stroke and the copy follow the touch;
+    // the stroke ends and the copy flies home.
+    void strokeBegan(KivSprite* tool, bool pen, KivTouchEvent* event);
+    void strokeMoved(KivSprite* tool, bool pen, KivTouchEvent* event);
+    void strokeEnded(KivSprite* tool, bool pen, KivTouchEvent* event);
     void tellClosed();
 
 private:

@@ -155,4 +155,18 @@ protected:
 private:
     void logMissing(const char* function, const std::string& name) const;
     void forgetBead(KivSprite* bead);
+
+    // The steps of initNecklace, in order.
+    // The two static hanger bodies with their pictures in `layer`: left, right.
+    void addHangers(b2World* world, KivLayer* layer, b2Body* hangers[2]);
+    // The slope (degrees) of the fan's first links for the chain of `names`.
+    float linkSlope(const std::vector<std::string>& names) const;
+    // The 21 links from the left hanger to the right one, jointed and roped; the
+    // bodies are appended to chainLinks. Returns the height (metres) of the rest line.
+    float addLinks(int index, b2World* world, KivLayer* layer, b2Body* const hangers[2],
+                   const std::vector<std::string>& names, float slope);
+    // The static rest line under the chain at `restY`.
+    void addRestLine(b2World* world, float restY);
+    // The rising kinematic floor just under the rest line.
+    void addLiftFloor(int index, b2World* world, float restY);
 };

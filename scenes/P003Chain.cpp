@@ -80,9 +80,16 @@ KivLayer* P003::initNecklace(int index) {
     layer->setContentSize(winSize);
     b2World* world = initBox2dWorld(index);
     if (world == nullptr) return nullptr;
-
-    // The hangers.
     b2Body* hangers[2] = {nullptr, nullptr};
+    addHangers(world, layer, hangers);
+    const std::vector<std::string> names = getShapeNames(index);
+    const float restY = addLinks(index, world, layer, hangers, names, linkSlope(names));
+    addRestLine(world, restY);
+    addLiftFloor(index, world, restY);
+    return layer;
+}
+
+void P003::addHangers(b2World* world, KivLayer* layer, b2Body* hangers[2]) {
     const char* hangerNames[2] = {"hang_left", "hang_right"};
     for (int side = 0; side < 2; ++side) {
         const std::string name = hangerNames[side];
@@ -106,9 +113,10 @@ KivLayer* P003::initNecklace(int index) {
         hangerBodies.push_back(body);
         hangers[side] = body;
     }
+}
 
+float P003::linkSlope(const std::vector<std::string>& names) const {
     // The fan: links 0..Q-1 slope down, Q lies flat, the rest rise.
-    const std::vector<std::string> names = getShapeNames(index);
     auto heightOf = [&](int i) {
         KivSprite* probe = KivSprite::create(formatName(LINK_PICTURE, names[i % names.size()]), true);
         return probe != nullptr ? probe->getContentSize().height : 0.0f;
@@ -118,8 +126,12 @@ KivLayer* P003::initNecklace(int index) {
     const float t = heightOf(MIDDLE_LINK);
     const float span = (hangRightX - hangLeftX) * PTM_RATIO;
     const float theta = fanAngle(span, t, sum);
-    const float a = 90.0f - theta * kRadToDeg;
+    return 90.0f - theta * kRadToDeg;
+}
 
+float P003::addLinks(int index, b2World* world, KivLayer* layer, b2Body* const hangers[2],
+                     const std::vector<std::string>& names, float slope) {
+    const float a = slope;
     KivSprite* leftPicture = pictureOfBody(hangers[0]);
     Vec2 p(leftPicture->getPositionX(), leftPicture->getPositionY() - 10);
     b2Body* previous = hangers[0];
@@ -183,35 +195,34 @@ KivLayer* P003::initNecklace(int index) {
     b2RevoluteJointDef last;
     last.Initialize(links.back(), hangers[1], b2Vec2(p.x / PTM_RATIO, p.y / PTM_RATIO));
     world->CreateJoint(&last);
+    return restY;
+}
 
-    // The rest line under the chain.
-    {
-        b2BodyDef def;
-        b2Body* rest = world->CreateBody(&def);
-        b2EdgeShape edge;
-        engine::physics::setEdge(edge, b2Vec2(hangLeftX, restY), b2Vec2(hangRightX, restY));
-        b2FixtureDef fixture;
-        fixture.shape = &edge;
-        fixture.density = 1;
-        rest->CreateFixture(&fixture);
-    }
-    // The lift floor that raises the bottom of the new chain.
-    {
-        b2BodyDef def;
-        def.type = b2_kinematicBody;
-        def.position.Set(0, restY - 0.1f);
-        b2Body* floor = world->CreateBody(&def);
-        b2EdgeShape edge;
-        engine::physics::setEdge(edge, b2Vec2(hangLeftX, 0), b2Vec2(hangRightX, 0));
-        b2FixtureDef fixture;
-        fixture.shape = &edge;
-        fixture.density = 20;
-        floor->CreateFixture(&fixture);
-        liftFloors.push_back(floor);
-        floor->SetLinearVelocity(b2Vec2(0, LIFT_SPEED));
-        liftStartY[index] = floor->GetPosition().y;
-    }
-    return layer;
+void P003::addRestLine(b2World* world, float restY) {
+    b2BodyDef def;
+    b2Body* rest = world->CreateBody(&def);
+    b2EdgeShape edge;
+    engine::physics::setEdge(edge, b2Vec2(hangLeftX, restY), b2Vec2(hangRightX, restY));
+    b2FixtureDef fixture;
+    fixture.shape = &edge;
+    fixture.density = 1;
+    rest->CreateFixture(&fixture);
+}
+
+void P003::addLiftFloor(int index, b2World* world, float restY) {
+    b2BodyDef def;
+    def.type = b2_kinematicBody;
+    def.position.Set(0, restY - 0.1f);
+    b2Body* floor = world->CreateBody(&def);
+    b2EdgeShape edge;
+    engine::physics::setEdge(edge, b2Vec2(hangLeftX, 0), b2Vec2(hangRightX, 0));
+    b2FixtureDef fixture;
+    fixture.shape = &edge;
+    fixture.density = 20;
+    floor->CreateFixture(&fixture);
+    liftFloors.push_back(floor);
+    floor->SetLinearVelocity(b2Vec2(0, LIFT_SPEED));
+    liftStartY[index] = floor->GetPosition().y;
 }
 
 void P003::updateBodiesPosition(float dt, bool onlyAwake) {

@@ -148,6 +148,14 @@ public:
     void selectPhotoFromDevice(int tag, const char* path);
     void loadBgPhotoWithTexture(engine::Texture2D* texture);
     void pausePhotoScrolls(bool pause);
+    // The take-or-load dialog of `layoutFile`, shown centred at z 12000 and
+    // kept after closing; null when the layout is missing. `fromBgItem` is the
+    // older dialog of the background item: its buttons also deselect that item
+    // and open the pickers at once, keeping their layout's pictures.
+    TovModalDialog* buildPhotoDialog(const char* layoutFile, bool fromBgItem);
+    // Spins a copy of `path` at `scale` down to nothing in the window's middle,
+    // then shows `_photoBg` with the background-change particle and sound.
+    void spinPhotoIntoBg(const char* path, float scale);
 
     // ---- members
     KivLayer* _photoLayer = nullptr;

@@ -46,57 +46,79 @@ void P005::pausePhotoScrolls(bool pause) {
 }
 
 void P005::initPhotoSelectDialog() {
-    KivLayerJson* layout = KivLayerJson::create(PHOTO_DIALOG_LAYOUT);
+    _photoSelectDialog = buildPhotoDialog(PHOTO_DIALOG_LAYOUT, false);
+    if (_photoSelectDialog) _photoSelectDialog->setOnDialogShown([](TovModalDialog*) {});
+}
+
+TovModalDialog* P005::buildPhotoDialog(const char* layoutFile, bool fromBgItem) {
+    const char* where = fromBgItem ? "P005::selectBgFromDevice" : "P005::initPhotoSelectDialog";
+    KivLayerJson* layout = KivLayerJson::create(layoutFile);
     if (!layout) {
-        logMissing("P005::initPhotoSelectDialog", PHOTO_DIALOG_LAYOUT);
-        return;
+        logMissing(where, layoutFile);
+        return nullptr;
     }
     layout->setIgnoreAnchorPointForPosition(false);
     layout->setAnchorPoint(Vec2(0.5f, 0.5f));
     layout->setPosition(Vec2(winSize.width * 0.5f, winSize.height * 0.5f));
-    _photoSelectDialog = TovModalDialog::create(layout, false);
-    if (!_photoSelectDialog) return;
-    addChild(_photoSelectDialog, kPhotoDialogZ);
-    _photoSelectDialog->setOnDialogShown([](TovModalDialog*) {});
-    TovModalDialog* dialog = _photoSelectDialog;
+    TovModalDialog* dialog = TovModalDialog::create(layout, false);
+    if (!dialog) return nullptr;
+    addChild(dialog, kPhotoDialogZ);
+
     engine::WeakPtr<P005> self(this);
     auto answer = [self](int tag, const char* path) {
         if (P005* scene = self.get()) scene->selectBgFromCamera_2(tag, path);
     };
+    // Closing, with the lists running again and (older dialog) the item deselected.
+    auto leave = [this, dialog, fromBgItem]() {
+        dialog->close(-1);
+        pausePhotoScrolls(false);
+        if (fromBgItem && _roomBar) _roomBar->setItemIsSelected("p005_bg", 1, false, nullptr);
+    };
+    auto button = [&](const char* name, const char* picture) -> KivSprite* {
+        KivSprite* sprite = layout->getSubSprite(name);
+        if (!sprite) {
+            logMissing(where, name);
+            return nullptr;
+        }
+        if (picture && !fromBgItem) sprite->loadSpriteTexture(picture, false, true);
+        return sprite;
+    };
 
-    if (KivSprite* cancel = layout->getSubSprite("cancel")) {
-        cancel->setOnClick([this, dialog](Node*, KivTouchEvent*) {
-            dialog->close(-1);
-            pausePhotoScrolls(false);
+    if (KivSprite* cancel = button("cancel", nullptr)) {
+        cancel->setOnClick([leave](Node*, KivTouchEvent*) {
+            leave();
             Common::sound.play("Common:close");
         });
-    } else {
-        logMissing("P005::initPhotoSelectDialog", "cancel");
     }
-    if (KivSprite* take = layout->getSubSprite("take")) {
-        take->loadSpriteTexture(kTakePicture, false, true);
-        take->setOnClick([this, dialog, answer](Node*, KivTouchEvent*) {
-            Common::sound.play("Common:button");
-            dialog->close(-1);
-            runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::CallFunc::create([this, answer]() {
-                                                   KivUtils::selectPhotoFromDeviceCamera(PICKER_TAG, answer, false);
-                                                   pausePhotoScrolls(false);
-                                               })));
-        });
-    } else {
-        logMissing("P005::initPhotoSelectDialog", "take");
+    if (KivSprite* take = button("take", kTakePicture)) {
+        if (fromBgItem) {
+            take->setOnClick([leave, answer](Node*, KivTouchEvent*) {
+                leave();
+                KivUtils::selectPhotoFromDeviceCamera(PICKER_TAG, answer, false);
+                Common::sound.play("Common:button");
+            });
+        } else {
+            // The camera opens once the dialog has gone; the lists wait for it.
+            take->setOnClick([this, dialog, answer](Node*, KivTouchEvent*) {
+                Common::sound.play("Common:button");
+                dialog->close(-1);
+                runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
+                                                   engine::CallFunc::create([this, answer]() {
+                                                       KivUtils::selectPhotoFromDeviceCamera(PICKER_TAG, answer, false);
+                                                       pausePhotoScrolls(false);
+                                                   })));
+            });
+        }
     }
-    if (KivSprite* load = layout->getSubSprite("load")) {
-        load->loadSpriteTexture(kLoadPicture, false, true);
-        load->setOnClick([this, dialog, answer](Node*, KivTouchEvent*) {
-            Common::sound.play("Common:button");
-            dialog->close(-1);
+    if (KivSprite* load = button("load", kLoadPicture)) {
+        load->setOnClick([leave, answer, fromBgItem](Node*, KivTouchEvent*) {
+            if (!fromBgItem) Common::sound.play("Common:button");
+            leave();
             KivUtils::selectPhotoFromDeviceAlbum(PICKER_TAG, answer, false);
-            pausePhotoScrolls(false);
+            if (fromBgItem) Common::sound.play("Common:button");
         });
-    } else {
-        logMissing("P005::initPhotoSelectDialog", "load");
     }
+    return dialog;
 }
 
 void P005::selectBgFromDevice_2() {
@@ -126,45 +148,8 @@ void P005::selectBgFromDevice() {
             false);
         return;
     }
-    if (!_photoSelectDialog) {
-        KivLayerJson* layout = KivLayerJson::create(OLD_PHOTO_DIALOG_LAYOUT);
-        if (!layout) {
-            logMissing("P005::selectBgFromDevice", OLD_PHOTO_DIALOG_LAYOUT);
-            return;
-        }
-        layout->setIgnoreAnchorPointForPosition(false);
-        layout->setAnchorPoint(Vec2(0.5f, 0.5f));
-        layout->setPosition(Vec2(winSize.width * 0.5f, winSize.height * 0.5f));
-        _photoSelectDialog = TovModalDialog::create(layout, false);
-        if (!_photoSelectDialog) return;
-        addChild(_photoSelectDialog, kPhotoDialogZ);
-        TovModalDialog* dialog = _photoSelectDialog;
-        auto answer = [self](int tag, const char* path) {
-            if (P005* scene = self.get()) scene->selectBgFromCamera_2(tag, path);
-        };
-        auto leave = [this, dialog]() {
-            dialog->close(-1);
-            pausePhotoScrolls(false);
-            if (_roomBar) _roomBar->setItemIsSelected("p005_bg", 1, false, nullptr);
-        };
-        if (KivSprite* cancel = layout->getSubSprite("cancel"))
-            cancel->setOnClick([leave](Node*, KivTouchEvent*) {
-                leave();
-                Common::sound.play("Common:close");
-            });
-        if (KivSprite* take = layout->getSubSprite("take"))
-            take->setOnClick([leave, answer](Node*, KivTouchEvent*) {
-                leave();
-                KivUtils::selectPhotoFromDeviceCamera(PICKER_TAG, answer, false);
-                Common::sound.play("Common:button");
-            });
-        if (KivSprite* load = layout->getSubSprite("load"))
-            load->setOnClick([leave, answer](Node*, KivTouchEvent*) {
-                leave();
-                KivUtils::selectPhotoFromDeviceAlbum(PICKER_TAG, answer, false);
-                Common::sound.play("Common:button");
-            });
-    }
+    if (!_photoSelectDialog) _photoSelectDialog = buildPhotoDialog(OLD_PHOTO_DIALOG_LAYOUT, true);
+    if (!_photoSelectDialog) return;
     pausePhotoScrolls(true);
     _photoSelectDialog->show(TovModalDialogAnimationTypeEaseBack);
     Common::sound.play("Common:popup");
@@ -192,24 +177,7 @@ void P005::selectBgFromCamera_2(int tag, const char* path) {
     const float sy = winSize.height / picture.height;
     _photoBg->setScale(std::max(sx, sy));
 
-    _photoBg->setVisible(false);
-    if (KivSprite* spinning = KivSprite::create(path, true)) {
-        spinning->setScale(std::min(sx, sy));
-        spinning->setPosition(Vec2(winSize.width * 0.5f, winSize.height * 0.5f));
-        addChild(spinning, 1);
-        engine::WeakPtr<KivSprite> background(_photoBg);
-        KivLayerJson* layout = sceneJson;
-        spinning->runAction(engine::Sequence::create(
-            engine::Spawn::create(engine::ScaleTo::create(0.5f, 0), engine::RotateBy::create(0.5f, 360.0f)),
-            engine::CallFunc::create([background, layout]() {
-                if (KivSprite* bg = background.get()) bg->setVisible(true);
-                if (layout) HuxUtils::playParticle("particles/bgchange.plist", layout, 200);
-                Common::sound.play("P005:007");
-            }),
-            engine::RemoveSelf::create()));
-    } else {
-        _photoBg->setVisible(true);
-    }
+    spinPhotoIntoBg(path, std::min(sx, sy));
     changeProgressBar("p005_bg");
     _bgSprite->setTag(1);
     saveCarmerPic();
@@ -235,26 +203,33 @@ void P005::selectBgFromCamera(int tag, const char* path) {
     const float sy = winSize.height / picture.height;
     _photoBg->setScale(std::max(sx, sy));
     if (tag != 0) {
-        _photoBg->setVisible(false);
-        if (KivSprite* spinning = KivSprite::create(path, true)) {
-            spinning->setScale(std::min(sx, sy));
-            spinning->setPosition(Vec2(winSize.width * 0.5f, winSize.height * 0.5f));
-            addChild(spinning, 1);
-            engine::WeakPtr<KivSprite> background(_photoBg);
-            spinning->runAction(engine::Sequence::create(
-                engine::Spawn::create(engine::ScaleTo::create(0.5f, 0), engine::RotateBy::create(0.5f, 360.0f)),
-                engine::CallFunc::create([background]() {
-                    if (KivSprite* bg = background.get()) bg->setVisible(true);
-                    Common::sound.play("P005:007");
-                }),
-                engine::RemoveSelf::create()));
-        } else {
-            _photoBg->setVisible(true);
-        }
+        spinPhotoIntoBg(path, std::min(sx, sy));
         changeProgressBar("p005_bg");
     }
     _bgSprite->setTag(1);
     saveCarmerPic();
+}
+
+void P005::spinPhotoIntoBg(const char* path, float scale) {
+    _photoBg->setVisible(false);
+    KivSprite* spinning = KivSprite::create(path, true);
+    if (!spinning) {
+        _photoBg->setVisible(true);
+        return;
+    }
+    spinning->setScale(scale);
+    spinning->setPosition(Vec2(winSize.width * 0.5f, winSize.height * 0.5f));
+    addChild(spinning, 1);
+    engine::WeakPtr<KivSprite> background(_photoBg);
+    KivLayerJson* layout = sceneJson;
+    spinning->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::ScaleTo::create(0.5f, 0), engine::RotateBy::create(0.5f, 360.0f)),
+        engine::CallFunc::create([background, layout]() {
+            if (KivSprite* bg = background.get()) bg->setVisible(true);
+            if (layout) HuxUtils::playParticle("particles/bgchange.plist", layout, 200);
+            Common::sound.play("P005:007");
+        }),
+        engine::RemoveSelf::create()));
 }
 
 void P005::saveCarmerPic() {

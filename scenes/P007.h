@@ -149,4 +149,13 @@ protected:
 private:
     void logMissing(const char* function, const std::string& name) const;
     engine::Node* layoutNode(const char* name) const;
+
+    // What a tap does by the kind of the tapped node (bodyClicked); `world` is
+    // where the node was, `body` its body.
+    void monsterTapped(engine::Node* node, b2Body* body, const engine::Vec2& world);
+    void absorbTapped(engine::Node* node, b2Body* body, const engine::Vec2& world);
+    void fastTapped(engine::Node* node, b2Body* body, const engine::Vec2& world);
+    void moreTapped(engine::Node* node, b2Body* body, const engine::Vec2& world);
+    void boomTapped(engine::Node* node, b2Body* body, const engine::Vec2& world);
+    void spacecraftTapped(engine::Node* node, b2Body* body, const engine::Vec2& world);
 };

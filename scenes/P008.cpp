@@ -201,6 +201,18 @@ void P008::initBG() {
 }
 
 void P008::initEvent() {
+    initToolStates();
+    initToolTouches();
+    if (KivLayer* scar = layer("scar")) {
+        scar->setOnClick([this](Node*, KivTouchEvent*) {
+            if (m_pWoundPop) m_pWoundPop->setVisible(true);
+        });
+    }
+    initWandEvent();
+    if (KivSprite* close = sprite("close")) close->setOnClick([this](Node*, KivTouchEvent*) { onWoundCloseClicked(); });
+}
+
+void P008::initToolStates() {
     if (KivSprite* comb = sprite("comb")) comb->setScale(0.6f);
     if (KivSprite* grab = sprite("zhen_icon_s")) {
         grab->setEnabled(true, true);
@@ -212,6 +224,9 @@ void P008::initEvent() {
         paper->setOpacity(0);
     }
     if (m_pTowelIcon) m_pTowelIcon->setEnabled(false, true);
+}
+
+void P008::initToolTouches() {
     for (const char* name : Scene_001_Touch_Key) {
         KivBase* tool = sceneJson->getSubBase(name);
         if (!tool) {
@@ -229,63 +244,63 @@ void P008::initEvent() {
         tool->setOnWillMoveTo([this](Node* n, KivTouchEvent* e) { return thingOnWillMoveTo(n, e); });
         tool->setOnTouchEnded([this](Node* n, KivTouchEvent* e) { thingOnTouchEnd(n, e); });
     }
-    if (KivLayer* scar = layer("scar")) {
-        scar->setOnClick([this](Node*, KivTouchEvent*) {
-            if (m_pWoundPop) m_pWoundPop->setVisible(true);
-        });
+}
+
+void P008::initWandEvent() {
+    if (!m_pWand) return;
+    m_pWand->noClickMoveEffect();
+    m_pWand->setMoveAble(true);
+    m_pWand->setClickAble(true);
+    m_pWand->setOnTouchAble([this](Node* n, KivTouchEvent* e) {
+        // After the magic the finale runs on the wand: it is not taken again.
+        if (m_bFinaleDone) return false;
+        n->stopAllActions();
+        m_posWandGrab = n->getParent()->convertToNodeSpace(e->touch->getLocation()) - n->getPosition();
+        return true;
+    });
+    m_pWand->setOnMoving([this](Node* n, KivTouchEvent* e) {
+        if (HuxUtils::canClick("null", 1000)) Common::sound.play("P008:015");
+        n->setPosition(n->getParent()->convertToNodeSpace(e->touch->getLocation()) - m_posWandGrab);
+        if (!isTouchInNode(node("ParticleRect"), e, "ParticleRect") || m_bFinaleDone || !m_pTorvi) return;
+        wandMagic();
+    });
+    m_pWand->setOnMoveEnded([this](Node* n, KivTouchEvent*) {
+        KivBase* wand = KivBase::convertToKivBase(n);
+        n->runAction(Sequence::create(MoveTo::create(0.4f, wand->getSavedPosition()),
+                                      CallFunc::create([n]() { HuxActionHelper::playSuspenAction(n); }), nullptr));
+        n->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this]() { stopEverySound(); }),
+                                      nullptr));
+    });
+}
+
+void P008::wandMagic() {
+    Common::sound.play("P008:014");
+    Node* parent = m_pTorvi->getParent();
+    struct Magic {
+        const char* file;
+        Vec2 offset;
+    };
+    const Magic magic[3] = {{"fishtail001.plist", Vec2(0, 600)},
+                            {"pattern.plist", Vec2(0, 700)},
+                            {"wingchange002.plist", Vec2(0, 700)}};
+    for (int i = 0; i < 3; ++i) {
+        if (m_pMagicParticles[i]) m_pMagicParticles[i]->release();
+        m_pMagicParticles[i] = HuxUtils::playParticle(magic[i].file, parent, 300);
+        if (!m_pMagicParticles[i]) continue;
+        m_pMagicParticles[i]->retain();
+        m_pMagicParticles[i]->setPosition(m_pTorvi->getPosition() + magic[i].offset);
     }
-    if (m_pWand) {
-        m_pWand->noClickMoveEffect();
-        m_pWand->setMoveAble(true);
-        m_pWand->setClickAble(true);
-        m_pWand->setOnTouchAble([this](Node* n, KivTouchEvent* e) {
-            // After the magic the finale runs on the wand: it is not taken again.
-            if (m_bFinaleDone) return false;
-            n->stopAllActions();
-            m_posWandGrab = n->getParent()->convertToNodeSpace(e->touch->getLocation()) - n->getPosition();
-            return true;
-        });
-        m_pWand->setOnMoving([this](Node* n, KivTouchEvent* e) {
-            if (HuxUtils::canClick("null", 1000)) Common::sound.play("P008:015");
-            n->setPosition(n->getParent()->convertToNodeSpace(e->touch->getLocation()) - m_posWandGrab);
-            if (!isTouchInNode(node("ParticleRect"), e, "ParticleRect") || m_bFinaleDone || !m_pTorvi) return;
-            Common::sound.play("P008:014");
-            Node* parent = m_pTorvi->getParent();
-            struct Magic {
-                const char* file;
-                Vec2 offset;
-            };
-            const Magic magic[3] = {{"fishtail001.plist", Vec2(0, 600)},
-                                    {"pattern.plist", Vec2(0, 700)},
-                                    {"wingchange002.plist", Vec2(0, 700)}};
-            for (int i = 0; i < 3; ++i) {
-                if (m_pMagicParticles[i]) m_pMagicParticles[i]->release();
-                m_pMagicParticles[i] = HuxUtils::playParticle(magic[i].file, parent, 300);
-                if (!m_pMagicParticles[i]) continue;
-                m_pMagicParticles[i]->retain();
-                m_pMagicParticles[i]->setPosition(m_pTorvi->getPosition() + magic[i].offset);
-            }
-            isCanAddStar();
-            if (KivSkeletonAnimation* sk = torviSkeleton()) {
-                sk->setSlotOpacity("zui", 255);
-                sk->setSlotOpacity("zuiz", 0);
-            }
-            HuxTipHelper::stopFingerTouchTip(node(TRAY));
-            HuxTipHelper::stopFingerTouchTip(this);
-            Common::sound.play("P008:015");
-            m_pTorvi->playAnimation("aniSadclick", false, 0);
-            m_pTorvi->addAnimation("aniIdle", true, 0, 0.0f);
-            HuxUtils::playVoice("P008:020", 1.0f, 0.0f);
-        });
-        m_pWand->setOnMoveEnded([this](Node* n, KivTouchEvent*) {
-            KivBase* wand = KivBase::convertToKivBase(n);
-            n->runAction(Sequence::create(MoveTo::create(0.4f, wand->getSavedPosition()),
-                                          CallFunc::create([n]() { HuxActionHelper::playSuspenAction(n); }), nullptr));
-            n->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this]() { stopEverySound(); }),
-                                          nullptr));
-        });
+    isCanAddStar();
+    if (KivSkeletonAnimation* sk = torviSkeleton()) {
+        sk->setSlotOpacity("zui", 255);
+        sk->setSlotOpacity("zuiz", 0);
     }
-    if (KivSprite* close = sprite("close")) close->setOnClick([this](Node*, KivTouchEvent*) { onWoundCloseClicked(); });
+    HuxTipHelper::stopFingerTouchTip(node(TRAY));
+    HuxTipHelper::stopFingerTouchTip(this);
+    Common::sound.play("P008:015");
+    m_pTorvi->playAnimation("aniSadclick", false, 0);
+    m_pTorvi->addAnimation("aniIdle", true, 0, 0.0f);
+    HuxUtils::playVoice("P008:020", 1.0f, 0.0f);
 }
 
 void P008::initAllTools() {

@@ -211,4 +211,45 @@ public:
 
 protected:
     P008();
+
+private:
+    // One tray tool: its layout name, whether it is a sprite (the drops are a
+    // skeleton, `tool` is null for them), and its steps of a drag.
+    struct Tool {
+        const char* name;
+        bool sprite;
+        void (P008::*pickUp)(engine::Node* n);
+        void (P008::*drag)(engine::Node* n, KivSprite* tool, KivTouchEvent* event);
+        void (P008::*letGo)(engine::Node* n, KivSprite* tool);
+    };
+    static constexpr int TOOL_COUNT = 6;
+    static const Tool TOOLS[TOOL_COUNT];
+    // The tool of that layout name; null for any other node.
+    static const Tool* toolOf(const std::string& name);
+
+    void pickUpComb(engine::Node* n);
+    void pickUpSoap(engine::Node* n);
+    void pickUpTowel(engine::Node* n);
+    void pickUpPaper(engine::Node* n);
+    void pickUpDrops(engine::Node* n);
+    void pickUpNeedle(engine::Node* n);
+    void combHair(engine::Node* n, KivSprite* tool, KivTouchEvent* event);
+    void latherFace(engine::Node* n, KivSprite* tool, KivTouchEvent* event);
+    void wipeFace(engine::Node* n, KivSprite* tool, KivTouchEvent* event);
+    void wipeTears(engine::Node* n, KivSprite* tool, KivTouchEvent* event);
+    void dropIntoEyes(engine::Node* n, KivSprite* tool, KivTouchEvent* event);
+    void startStitching(engine::Node* n, KivSprite* tool, KivTouchEvent* event);
+    void putBackComb(engine::Node* n, KivSprite* tool);
+    void putBackSoap(engine::Node* n, KivSprite* tool);
+    void putBackTowel(engine::Node* n, KivSprite* tool);
+    void putBackPaper(engine::Node* n, KivSprite* tool);
+    void putBackDrops(engine::Node* n, KivSprite* tool);
+    void putBackNeedle(engine::Node* n, KivSprite* tool);
+
+    // The steps of initEvent.
+    void initToolStates();
+    void initToolTouches();
+    void initWandEvent();
+    // The wand waved over torvi: the magic particles, her smile, the star.
+    void wandMagic();
 };

@@ -32,9 +32,25 @@ std::string nameOf(KivLayerJson* layout, Node* node) {
     return key ? key : node->getName();
 }
 
-bool is(const std::string& name, const char* key) { return name == key; }
-
 }  // namespace
+
+// ---------------------------------------------------------------- the tools
+
+// The six tray tools, each with its steps of a drag: picked up, dragged, let go.
+const P008::Tool P008::TOOLS[TOOL_COUNT] = {
+    {"comb", true, &P008::pickUpComb, &P008::combHair, &P008::putBackComb},
+    {"soap", true, &P008::pickUpSoap, &P008::latherFace, &P008::putBackSoap},
+    {"zhen_icon_s", true, &P008::pickUpNeedle, &P008::startStitching, &P008::putBackNeedle},
+    {"paper", true, &P008::pickUpPaper, &P008::wipeTears, &P008::putBackPaper},
+    {"eye", false, &P008::pickUpDrops, &P008::dropIntoEyes, &P008::putBackDrops},
+    {"soap_", true, &P008::pickUpTowel, &P008::wipeFace, &P008::putBackTowel},
+};
+
+const P008::Tool* P008::toolOf(const std::string& name) {
+    for (const Tool& tool : TOOLS)
+        if (name == tool.name) return &tool;
+    return nullptr;
+}
 
 // ---------------------------------------------------------------- region tests
 
@@ -71,63 +87,63 @@ bool P008::thingOnTouchAble(Node* n, KivTouchEvent*) {
     // Refused before anything stops: a tool on its way home finishes its return.
     if (m_strCurrentTool != "null" && m_strCurrentTool != name) return false;
     n->stopAllActions();
-    auto pickUp = [&]() {
-        Common::sound.play("Common:006");
-        return true;
-    };
-    if (is(name, "comb")) {
-        setParticleVisible("clean_par", true);
-        n->setScale(1.0f);
-        n->setLocalZOrder(HELD_Z);
-        stopTrayHint();
-        HuxTipHelper::stopFingerDragTip(this);
-        stopTimers();
-        return pickUp();
-    }
-    if (is(name, "soap")) {
-        if (m_bTowelReady) {
-            if (auto* soap = dynamic_cast<KivSprite*>(n))
-                soap->loadSpriteTexture("game/03_minigame/p008/cleantowel_zhankai.png", false, true);
-        }
-        n->setScale(1.0f);
-        setParticleVisible("clean_par_1", true);
-        stopTimers();
-        stopTrayHint();
-        n->setLocalZOrder(HELD_Z);
-        return pickUp();
-    }
-    if (is(name, "soap_")) {
-        n->setLocalZOrder(HELD_Z);
-        stopTimers();
-        stopTrayHint();
-        return pickUp();
-    }
-    if (is(name, "paper")) {
-        n->setScale(1.0f);
-        n->setOpacity(255);
-        stopTimers();
-        stopTrayHint();
-        n->setLocalZOrder(HELD_Z);
-        setParticleVisible("clean_par_3", true);
-        return pickUp();
-    }
-    if (is(name, "eye")) {
-        n->setLocalZOrder(HELD_Z);
-        n->setScale(0.6f);
-        stopTrayHint();
-        stopTimers();
-        return pickUp();
-    }
-    if (is(name, "zhen_icon_s")) {
-        n->setScale(1.0f);
-        n->setOpacity(255);
-        setParticleVisible("clean_par_2", true);
-        n->setLocalZOrder(HELD_Z);
-        stopTrayHint();
-        stopTimers();
-        return pickUp();
-    }
+    const Tool* tool = toolOf(name);
+    if (!tool) return true;
+    (this->*tool->pickUp)(n);
+    Common::sound.play("Common:006");
     return true;
+}
+
+void P008::pickUpComb(Node* n) {
+    setParticleVisible("clean_par", true);
+    n->setScale(1.0f);
+    n->setLocalZOrder(HELD_Z);
+    stopTrayHint();
+    HuxTipHelper::stopFingerDragTip(this);
+    stopTimers();
+}
+
+void P008::pickUpSoap(Node* n) {
+    if (m_bTowelReady) {
+        if (auto* soap = dynamic_cast<KivSprite*>(n))
+            soap->loadSpriteTexture("game/03_minigame/p008/cleantowel_zhankai.png", false, true);
+    }
+    n->setScale(1.0f);
+    setParticleVisible("clean_par_1", true);
+    stopTimers();
+    stopTrayHint();
+    n->setLocalZOrder(HELD_Z);
+}
+
+void P008::pickUpTowel(Node* n) {
+    n->setLocalZOrder(HELD_Z);
+    stopTimers();
+    stopTrayHint();
+}
+
+void P008::pickUpPaper(Node* n) {
+    n->setScale(1.0f);
+    n->setOpacity(255);
+    stopTimers();
+    stopTrayHint();
+    n->setLocalZOrder(HELD_Z);
+    setParticleVisible("clean_par_3", true);
+}
+
+void P008::pickUpDrops(Node* n) {
+    n->setLocalZOrder(HELD_Z);
+    n->setScale(0.6f);
+    stopTrayHint();
+    stopTimers();
+}
+
+void P008::pickUpNeedle(Node* n) {
+    n->setScale(1.0f);
+    n->setOpacity(255);
+    setParticleVisible("clean_par_2", true);
+    n->setLocalZOrder(HELD_Z);
+    stopTrayHint();
+    stopTimers();
 }
 
 // ---------------------------------------------------------------- drag steps
@@ -165,76 +181,90 @@ void P008::dropEye(Node* bottle, bool left) {
 bool P008::thingOnWillMoveTo(Node* n, KivTouchEvent* event) {
     const std::string name = nameOf(sceneJson, n);
     if (m_strCurrentTool != "null" && m_strCurrentTool != name) return false;
-
-    if (is(name, "eye")) {
-        m_strCurrentTool = "eye";
-        if (isTouchInNode(node("eye_left"), event, "eye_left") && m_bLeftEyePending) dropEye(n, true);
-        else if (isTouchInNode(node("eye_right"), event, "eye_right") && m_bRightEyePending) dropEye(n, false);
+    const Tool* entry = toolOf(name);
+    auto* tool = dynamic_cast<KivSprite*>(n);
+    // The drops are a skeleton; every other tool is a sprite.
+    if (entry && !entry->sprite) {
+        (this->*entry->drag)(n, tool, event);
         return true;
     }
-    auto* tool = dynamic_cast<KivSprite*>(n);
     if (!tool) return false;
-
-    if (is(name, "comb")) {
-        m_strCurrentTool = "comb";
-        if (isTouchInNode(node("hair"), event, "hair")) {
-            Common::sound.play("P008:006");
-            if (m_iCombCount == 3) {
-                m_strCurrentTool = "null";
-                changeFacestate();
-                OperateEnd(tool);
-                tool->setLocalZOrder(tool->getLocalZOrder() - 100);
-            }
-            ++m_iCombCount;
-        }
-    } else if (is(name, "zhen_icon_s")) {
-        m_strCurrentTool = "zhen_icon_s";
-        if (isTouchInNodeUseBounding(node("scar"), event, "scar")) {
-            if (m_pSurgeryListener) m_pSurgeryListener->setEnabled(true);
-            tool->setVisible(false);
-            operateScar(tool);
-        }
-    } else if (is(name, "paper")) {
-        m_strCurrentTool = "paper";
-        struct Eye {
-            const char* region;
-            const char* slot;
-            int* count;
-            int* other;
-            float fade;
-            bool left;
-        };
-        const Eye eyes[2] = {{"eye_left", "yanpilz", &m_iLeftTearCount, &m_iRightTearCount, 0.5f, true},
-                             {"eye_right", "yanpirz", &m_iRightTearCount, &m_iLeftTearCount, 0.2f, false}};
-        for (const Eye& eye : eyes) {
-            if (!isTouchInNode(node(eye.region), event, eye.region) || *eye.count >= 3) continue;
-            *eye.count += 1;
-            Common::sound.play("P008:007");
-            KivSkeletonAnimation* sk = torviSkeleton();
-            const int o = sk ? sk->getSlotOpacity(eye.slot) : 255;
-            if (*eye.count >= 3) {
-                operateTear(eye.left);
-                *eye.count = 3;
-                if (*eye.other == 3) {
-                    m_strCurrentTool = "null";
-                    OperateClear(tool);
-                }
-            } else if (sk) {
-                sk->slotFadeTo(eye.slot, eye.fade, static_cast<uint8_t>(std::max(0, o - 100)));
-            }
-            break;
-        }
-    } else if (is(name, "soap")) {
-        m_strCurrentTool = "soap";
-        TorviSoap(tool);
-    } else if (is(name, "soap_")) {
-        if (m_bTowelReady) {
-            tool->loadSpriteTexture("game/03_minigame/p008/clean/towel_zhankai.png", false, true);
-            if (HuxUtils::canClick("nu", 2800)) YorUtils::playParticle("clean.plist", tool, PARTICLE_Z);
-            TorviSoapOperate(tool);
-        }
-    }
+    if (entry) (this->*entry->drag)(n, tool, event);
     return true;
+}
+
+void P008::combHair(Node*, KivSprite* tool, KivTouchEvent* event) {
+    m_strCurrentTool = "comb";
+    if (isTouchInNode(node("hair"), event, "hair")) {
+        Common::sound.play("P008:006");
+        if (m_iCombCount == 3) {
+            m_strCurrentTool = "null";
+            changeFacestate();
+            OperateEnd(tool);
+            tool->setLocalZOrder(tool->getLocalZOrder() - 100);
+        }
+        ++m_iCombCount;
+    }
+}
+
+void P008::latherFace(Node*, KivSprite* tool, KivTouchEvent*) {
+    m_strCurrentTool = "soap";
+    TorviSoap(tool);
+}
+
+void P008::wipeFace(Node*, KivSprite* tool, KivTouchEvent*) {
+    if (m_bTowelReady) {
+        tool->loadSpriteTexture("game/03_minigame/p008/clean/towel_zhankai.png", false, true);
+        if (HuxUtils::canClick("nu", 2800)) YorUtils::playParticle("clean.plist", tool, PARTICLE_Z);
+        TorviSoapOperate(tool);
+    }
+}
+
+void P008::wipeTears(Node*, KivSprite* tool, KivTouchEvent* event) {
+    m_strCurrentTool = "paper";
+    struct Eye {
+        const char* region;
+        const char* slot;
+        int* count;
+        int* other;
+        float fade;
+        bool left;
+    };
+    const Eye eyes[2] = {{"eye_left", "yanpilz", &m_iLeftTearCount, &m_iRightTearCount, 0.5f, true},
+                         {"eye_right", "yanpirz", &m_iRightTearCount, &m_iLeftTearCount, 0.2f, false}};
+    for (const Eye& eye : eyes) {
+        if (!isTouchInNode(node(eye.region), event, eye.region) || *eye.count >= 3) continue;
+        *eye.count += 1;
+        Common::sound.play("P008:007");
+        KivSkeletonAnimation* sk = torviSkeleton();
+        const int o = sk ? sk->getSlotOpacity(eye.slot) : 255;
+        if (*eye.count >= 3) {
+            operateTear(eye.left);
+            *eye.count = 3;
+            if (*eye.other == 3) {
+                m_strCurrentTool = "null";
+                OperateClear(tool);
+            }
+        } else if (sk) {
+            sk->slotFadeTo(eye.slot, eye.fade, static_cast<uint8_t>(std::max(0, o - 100)));
+        }
+        break;
+    }
+}
+
+void P008::dropIntoEyes(Node* n, KivSprite*, KivTouchEvent* event) {
+    m_strCurrentTool = "eye";
+    if (isTouchInNode(node("eye_left"), event, "eye_left") && m_bLeftEyePending) dropEye(n, true);
+    else if (isTouchInNode(node("eye_right"), event, "eye_right") && m_bRightEyePending) dropEye(n, false);
+}
+
+void P008::startStitching(Node*, KivSprite* tool, KivTouchEvent* event) {
+    m_strCurrentTool = "zhen_icon_s";
+    if (isTouchInNodeUseBounding(node("scar"), event, "scar")) {
+        if (m_pSurgeryListener) m_pSurgeryListener->setEnabled(true);
+        tool->setVisible(false);
+        operateScar(tool);
+    }
 }
 
 // ---------------------------------------------------------------- touch end
@@ -247,96 +277,109 @@ void P008::returnTool(Node* tool, float scale, const std::function<void()>& afte
 }
 
 void P008::thingOnTouchEnd(Node* n, KivTouchEvent*) {
-    const std::string name = nameOf(sceneJson, n);
+    const Tool* entry = toolOf(nameOf(sceneJson, n));
+    if (!entry) return;
     auto* tool = dynamic_cast<KivSprite*>(n);
+    if (entry->sprite && !tool) return;
+    (this->*entry->letGo)(n, tool);
+}
 
-    if (is(name, "comb") && tool) {
-        returnTool(n, 0.6f, [this, tool]() {
-            tool->setScale(0.6f);
-            tool->setLocalZOrder(TRAY_Z);
-            m_strCurrentTool = "null";
-            if (!m_bHairDone) return;
+void P008::putBackComb(Node* n, KivSprite* tool) {
+    returnTool(n, 0.6f, [this, tool]() {
+        tool->setScale(0.6f);
+        tool->setLocalZOrder(TRAY_Z);
+        m_strCurrentTool = "null";
+        if (!m_bHairDone) return;
+        Common::sound.play("P008:005");
+        tool->loadSpriteTexture("game/03_minigame/p008/clean/001_s.png", false, true);
+        MagicAppear();
+        tool->setEnabled(false, true);
+    });
+    armHint(HINT_INTERVAL);
+    setParticleVisible("clean_par", false);
+}
+
+void P008::putBackSoap(Node* n, KivSprite* tool) {
+    if (m_iFoamCount > 59) {
+        m_bTowelPhase = true;
+        m_strCurrentTool = "soap_";
+    } else if (m_bTowelPhase) {
+        m_strCurrentTool = "soap_";
+    }
+    returnTool(n, 0.6f, [this, tool]() {
+        tool->setScale(0.6f);
+        tool->setLocalZOrder(TRAY_Z);
+        m_strCurrentTool = "null";
+        if (!m_bTowelReady) return;
+        if (m_pTowelIcon) m_pTowelIcon->setEnabled(true, true);
+        // Last: the soap may be freed with its removal.
+        tool->removeFromParent();
+    });
+    clearRegionFlags();
+    setParticleVisible("clean_par_1", false);
+    armHint(HINT_INTERVAL);
+}
+
+void P008::putBackTowel(Node* n, KivSprite* tool) {
+    returnTool(n, 0.6f, [this, tool]() {
+        tool->setScale(1.0f);
+        tool->setLocalZOrder(TRAY_Z);
+        m_strCurrentTool = "null";
+        tool->removeAllChildren();
+        if (m_bFaceClean) {
             Common::sound.play("P008:005");
-            tool->loadSpriteTexture("game/03_minigame/p008/clean/001_s.png", false, true);
+            tool->loadSpriteTexture("game/03_minigame/p008/icon/clean/002_done.png", false, true);
             MagicAppear();
             tool->setEnabled(false, true);
-        });
-        armHint(HINT_INTERVAL);
-        setParticleVisible("clean_par", false);
-    } else if (is(name, "soap") && tool) {
-        if (m_iFoamCount > 59) {
-            m_bTowelPhase = true;
-            m_strCurrentTool = "soap_";
-        } else if (m_bTowelPhase) {
-            m_strCurrentTool = "soap_";
+        } else {
+            tool->loadSpriteTexture(TOWEL_ICON, false, true);
         }
-        returnTool(n, 0.6f, [this, tool]() {
-            tool->setScale(0.6f);
-            tool->setLocalZOrder(TRAY_Z);
-            m_strCurrentTool = "null";
-            if (!m_bTowelReady) return;
-            if (m_pTowelIcon) m_pTowelIcon->setEnabled(true, true);
-            // Last: the soap may be freed with its removal.
-            tool->removeFromParent();
-        });
-        clearRegionFlags();
-        setParticleVisible("clean_par_1", false);
-        armHint(HINT_INTERVAL);
-    } else if (is(name, "soap_") && tool) {
-        returnTool(n, 0.6f, [this, tool]() {
-            tool->setScale(1.0f);
-            tool->setLocalZOrder(TRAY_Z);
-            m_strCurrentTool = "null";
-            tool->removeAllChildren();
-            if (m_bFaceClean) {
-                Common::sound.play("P008:005");
-                tool->loadSpriteTexture("game/03_minigame/p008/icon/clean/002_done.png", false, true);
-                MagicAppear();
-                tool->setEnabled(false, true);
-            } else {
-                tool->loadSpriteTexture(TOWEL_ICON, false, true);
-            }
-        });
-        armHint(HINT_INTERVAL);
-        for (int i = 0; i < 10; ++i) TorviSoap_noClick(tool);
-        clearRegionFlags();
-    } else if (is(name, "paper") && tool) {
-        returnTool(n, 0.6f, [this, tool]() {
-            tool->setOpacity(0);
-            tool->setLocalZOrder(TRAY_Z);
-            m_strCurrentTool = "null";
-            if (m_iLeftTearCount <= 2 || m_iRightTearCount <= 2) return;
-            Common::sound.play("P008:005");
-            if (KivSprite* icon = sprite("paper_s")) {
-                icon->loadSpriteTexture("game/03_minigame/p008/icon/clean/004_done.png", false, true);
-                icon->setEnabled(false, true);
-            }
-            MagicAppear();
-            tool->removeFromParent();
-        });
-        armHint(HINT_INTERVAL);
-        clearRegionFlags();
-        setParticleVisible("clean_par_3", false);
-    } else if (is(name, "eye")) {
-        if (m_bDropsBusy) return;
-        returnTool(n, 0.3f, [this, n]() {
-            n->setScale(0.3f);
-            n->setLocalZOrder(TRAY_Z);
-            m_strCurrentTool = "null";
-        });
-        clearRegionFlags();
-        armHint(EYE_HINT_INTERVAL);
-    } else if (is(name, "zhen_icon_s") && tool) {
-        if (m_bNeedleInUse) return;
-        returnTool(n, 0.6f, [this, tool]() {
-            tool->setOpacity(0);
-            tool->setScaleX(2.0f);
-            m_strCurrentTool = "null";
-            tool->setLocalZOrder(TRAY_Z);
-            setParticleVisible("clean_par_2", false);
-        });
-        armHint(HINT_INTERVAL);
-    }
+    });
+    armHint(HINT_INTERVAL);
+    for (int i = 0; i < 10; ++i) TorviSoap_noClick(tool);
+    clearRegionFlags();
+}
+
+void P008::putBackPaper(Node* n, KivSprite* tool) {
+    returnTool(n, 0.6f, [this, tool]() {
+        tool->setOpacity(0);
+        tool->setLocalZOrder(TRAY_Z);
+        m_strCurrentTool = "null";
+        if (m_iLeftTearCount <= 2 || m_iRightTearCount <= 2) return;
+        Common::sound.play("P008:005");
+        if (KivSprite* icon = sprite("paper_s")) {
+            icon->loadSpriteTexture("game/03_minigame/p008/icon/clean/004_done.png", false, true);
+            icon->setEnabled(false, true);
+        }
+        MagicAppear();
+        tool->removeFromParent();
+    });
+    armHint(HINT_INTERVAL);
+    clearRegionFlags();
+    setParticleVisible("clean_par_3", false);
+}
+
+void P008::putBackDrops(Node* n, KivSprite*) {
+    if (m_bDropsBusy) return;
+    returnTool(n, 0.3f, [this, n]() {
+        n->setScale(0.3f);
+        n->setLocalZOrder(TRAY_Z);
+        m_strCurrentTool = "null";
+    });
+    clearRegionFlags();
+    armHint(EYE_HINT_INTERVAL);
+}
+
+void P008::putBackNeedle(Node* n, KivSprite* tool) {
+    if (m_bNeedleInUse) return;
+    returnTool(n, 0.6f, [this, tool]() {
+        tool->setOpacity(0);
+        tool->setScaleX(2.0f);
+        m_strCurrentTool = "null";
+        tool->setLocalZOrder(TRAY_Z);
+        setParticleVisible("clean_par_2", false);
+    });
+    armHint(HINT_INTERVAL);
 }
 
 // ---------------------------------------------------------------- finishing

@@ -7,6 +7,7 @@
 #include "engine/math/Vec2.h"
 
 namespace engine {
+class FiniteTimeAction;
 class Label;
 class LayerColor;
 class Node;
@@ -122,6 +123,22 @@ public:
     // ---- tutorial ----
     void initNoviceMaskRender();
     void noviceTips(noviceStep step);
+    // noviceTips' steps, for the first customer in the shop.
+    // 1: the overlay fades in with its hole over the customer, then the finger to the table.
+    void noviceShowMask(Model* customer, KivSprite* table);
+    // 3 and 5: the hole to the machine (3 also lets the machine take taps).
+    void noviceHoleToMachine(int machine, bool enableAfter);
+    // 4: the hole to the menu item, which then takes taps.
+    void noviceHoleToMenu(int food);
+    // 6: the hole back to the customer, the finger to the checkout and the voice.
+    void noviceHoleToCheckout(Model* customer);
+    // 7: the overlay fades out and everything takes taps again.
+    void noviceEnd();
+    // The hole moves to `point` in 0.5 s, then `then`.
+    void noviceHoleTo(const engine::Vec2& point, engine::FiniteTimeAction* then);
+    void noviceFingerTo(Model* customer, engine::Node* target);
+    engine::Vec2 noviceOverCustomer(Model* customer) const;
+    static constexpr const char* NOVICE_FN = "P009::noviceTips";
 
     // ---- serving, eating, paying ----
     void addSceneModelTouchEvent(Model* model);

@@ -87,93 +87,99 @@ void P009::noviceTips(noviceStep step) {
     const int food = customer->getTag();
     // A customer without a wish yet has no table: nothing to show.
     if (food < 1 || food > FOOD_COUNT) return;
-    const char* fn = "P009::noviceTips";
-    KivSprite* table = layoutSprite(fn, KivUtils::stringAddInt("table", food, 3));
+    KivSprite* table = layoutSprite(NOVICE_FN, KivUtils::stringAddInt("table", food, 3));
     if (table == nullptr) return;
     const int machine = static_cast<int>(table->getUserTag() + 0.1f) <= 3 ? 1 : 2;
-    KivLayerJson* layout = sceneJson;
-    auto overCustomer = [customer, layout] {
-        const Vec2 world = customer->getPositionWorld() + Vec2(0, customer->getBoundingBox().size.height / 2);
-        return layout->convertToNodeSpace(world);
-    };
-    auto holeTo = [this](const Vec2& point, FiniteTimeAction* then) {
-        if (m_pMaskHole == nullptr) return;
-        m_pMaskHole->stopAllActions();
-        if (then != nullptr) m_pMaskHole->runAction(Sequence::create(MoveTo::create(0.5f, point), then));
-        else m_pMaskHole->runAction(MoveTo::create(0.5f, point));
-    };
-    auto fingerTo = [layout, overCustomer](Node* target) {
-        if (target == nullptr) return;
-        KivSprite* finger = HuxTipHelper::playFingerDragTip(layout, overCustomer(), positionIn(target, layout), 0,
-                                                            static_cast<unsigned int>(-2), nullptr, 0, 0);
-        if (finger != nullptr) finger->setRotation(0);
-    };
-
     switch (step) {
-        case 1: {
-            customer->setEnabled(false, true);
-            if (m_pMaskHole != nullptr) {
-                m_pMaskHole->stopAllActions();
-                m_pMaskHole->setPosition(overCustomer());
-            }
-            if (m_pMaskTexture == nullptr) break;
-            m_pMaskTexture->stopAllActions();
-            m_pMaskTexture->runAction(Sequence::create(FadeTo::create(0, 0), Show::create(), FadeIn::create(0.5f),
-                                                       CallFunc::create([customer, table, fingerTo] {
-                                                           customer->setEnabled(true, true);
-                                                           fingerTo(table);
-                                                       })));
-            break;
-        }
+        case 1: noviceShowMask(customer, table); break;
         case 2:
-            HuxTipHelper::stopFingerDragTip(layout);
-            holeTo(overCustomer(), nullptr);
+            HuxTipHelper::stopFingerDragTip(sceneJson);
+            noviceHoleTo(noviceOverCustomer(customer), nullptr);
             break;
-        case 3:
-            if (Node* layer = layoutNode(fn, machine == 1 ? "cakelayer" : "drinklayer"))
-                holeTo(positionIn(layer, layout), CallFunc::create([this, machine] { setMachineEnable(true, machine); }));
-            break;
-        case 4:
-            if (KivSprite* item = layoutSprite(fn, KivUtils::stringAddInt("menu", food, 3)))
-                holeTo(positionIn(item, layout), CallFunc::create([item] { item->setEnabled(true, true); }));
-            break;
-        case 5:
-            if (Node* layer = layoutNode(fn, machine == 1 ? "cakelayer" : "drinklayer"))
-                holeTo(positionIn(layer, layout), nullptr);
-            break;
-        case 6: {
-            Node* checkout = layoutNode(fn, "checkout");
-            holeTo(overCustomer(), CallFunc::create([this, customer, checkout, fingerTo] {
-                       fingerTo(checkout);
-                       customer->setEnabled(true, true);
-                       HuxUtils::playVoice("P009:007", 0, 0);
-                       setNoOperationCallback(10.0f, [] { HuxUtils::playVoice("P009:007", 0, 0); });
-                   }));
-            break;
-        }
-        case 7: {
-            HuxTipHelper::stopFingerDragTip(layout);
-            if (m_pMaskTexture != nullptr) {
-                m_pMaskTexture->stopAllActions();
-                m_pMaskTexture->runAction(FadeOut::create(0.5f));
-            }
-            s_bNoviceTips = false;
-            setNoOperationCallback(10.0f, std::function<void()>());
-            for (int n = 1; n <= FOOD_COUNT; ++n)
-                if (KivSprite* item = layoutSprite(fn, KivUtils::stringAddInt("menu", n, 3))) item->setEnabled(true, true);
-            if (KivBase* close = KivBase::convertToKivBase(layoutNode(fn, "close"))) close->setEnabled(true, true);
-            setMachineEnable(true, 1);
-            setMachineEnable(true, 2);
-            for (int k = 0; k < static_cast<int>(m_vecMachineBubbles.size()); ++k) {
-                KivSprite* bubble = m_vecMachineBubbles.at(k);
-                bubble->runAction(ScaleTo::create(0.2f, 1.0f));
-                HuxUtils::delayExecuteWithNode(this, k == 0 ? 0.2f : 1.2f,
-                                               CallFunc::create([this, bubble] { setMachineAirIdelAni(bubble); }));
-            }
-            updateModel();
-            break;
-        }
-        default:
-            break;
+        case 3: noviceHoleToMachine(machine, true); break;
+        case 4: noviceHoleToMenu(food); break;
+        case 5: noviceHoleToMachine(machine, false); break;
+        case 6: noviceHoleToCheckout(customer); break;
+        case 7: noviceEnd(); break;
+        default: break;
     }
+}
+
+Vec2 P009::noviceOverCustomer(Model* customer) const {
+    const Vec2 world = customer->getPositionWorld() + Vec2(0, customer->getBoundingBox().size.height / 2);
+    return sceneJson->convertToNodeSpace(world);
+}
+
+void P009::noviceHoleTo(const Vec2& point, FiniteTimeAction* then) {
+    if (m_pMaskHole == nullptr) return;
+    m_pMaskHole->stopAllActions();
+    if (then != nullptr) m_pMaskHole->runAction(Sequence::create(MoveTo::create(0.5f, point), then));
+    else m_pMaskHole->runAction(MoveTo::create(0.5f, point));
+}
+
+void P009::noviceFingerTo(Model* customer, Node* target) {
+    if (target == nullptr || sceneJson == nullptr) return;
+    KivSprite* finger = HuxTipHelper::playFingerDragTip(sceneJson, noviceOverCustomer(customer),
+                                                        positionIn(target, sceneJson), 0,
+                                                        static_cast<unsigned int>(-2), nullptr, 0, 0);
+    if (finger != nullptr) finger->setRotation(0);
+}
+
+void P009::noviceShowMask(Model* customer, KivSprite* table) {
+    customer->setEnabled(false, true);
+    if (m_pMaskHole != nullptr) {
+        m_pMaskHole->stopAllActions();
+        m_pMaskHole->setPosition(noviceOverCustomer(customer));
+    }
+    if (m_pMaskTexture == nullptr) return;
+    m_pMaskTexture->stopAllActions();
+    m_pMaskTexture->runAction(Sequence::create(FadeTo::create(0, 0), Show::create(), FadeIn::create(0.5f),
+                                               CallFunc::create([this, customer, table] {
+                                                   customer->setEnabled(true, true);
+                                                   noviceFingerTo(customer, table);
+                                               })));
+}
+
+void P009::noviceHoleToMachine(int machine, bool enableAfter) {
+    Node* layer = layoutNode(NOVICE_FN, machine == 1 ? "cakelayer" : "drinklayer");
+    if (layer == nullptr) return;
+    noviceHoleTo(positionIn(layer, sceneJson),
+                 enableAfter ? CallFunc::create([this, machine] { setMachineEnable(true, machine); }) : nullptr);
+}
+
+void P009::noviceHoleToMenu(int food) {
+    if (KivSprite* item = layoutSprite(NOVICE_FN, KivUtils::stringAddInt("menu", food, 3)))
+        noviceHoleTo(positionIn(item, sceneJson), CallFunc::create([item] { item->setEnabled(true, true); }));
+}
+
+void P009::noviceHoleToCheckout(Model* customer) {
+    Node* checkout = layoutNode(NOVICE_FN, "checkout");
+    noviceHoleTo(noviceOverCustomer(customer), CallFunc::create([this, customer, checkout] {
+                     noviceFingerTo(customer, checkout);
+                     customer->setEnabled(true, true);
+                     HuxUtils::playVoice("P009:007", 0, 0);
+                     setNoOperationCallback(10.0f, [] { HuxUtils::playVoice("P009:007", 0, 0); });
+                 }));
+}
+
+void P009::noviceEnd() {
+    HuxTipHelper::stopFingerDragTip(sceneJson);
+    if (m_pMaskTexture != nullptr) {
+        m_pMaskTexture->stopAllActions();
+        m_pMaskTexture->runAction(FadeOut::create(0.5f));
+    }
+    s_bNoviceTips = false;
+    setNoOperationCallback(10.0f, std::function<void()>());
+    for (int n = 1; n <= FOOD_COUNT; ++n)
+        if (KivSprite* item = layoutSprite(NOVICE_FN, KivUtils::stringAddInt("menu", n, 3))) item->setEnabled(true, true);
+    if (KivBase* close = KivBase::convertToKivBase(layoutNode(NOVICE_FN, "close"))) close->setEnabled(true, true);
+    setMachineEnable(true, 1);
+    setMachineEnable(true, 2);
+    for (int k = 0; k < static_cast<int>(m_vecMachineBubbles.size()); ++k) {
+        KivSprite* bubble = m_vecMachineBubbles.at(k);
+        bubble->runAction(ScaleTo::create(0.2f, 1.0f));
+        HuxUtils::delayExecuteWithNode(this, k == 0 ? 0.2f : 1.2f,
+                                       CallFunc::create([this, bubble] { setMachineAirIdelAni(bubble); }));
+    }
+    updateModel();
 }

@@ -126,6 +126,13 @@ public:
     bool mixItemTouchAble(engine::Node* node, KivTouchEvent* event);
     bool mixItemWillMoveTo(engine::Node* node, KivTouchEvent* event);
     void mixItemTouchEnded(engine::Node* node, KivTouchEvent* event);
+    // mixItemTouchEnded's steps. A bottle of the potion's colour let go at the
+    // bowl pours; false when it is too far away.
+    bool pourMixBottle(engine::Node* node);
+    // Water or a shape of the right colour let go at the potion sinks in; false when too far.
+    bool dropIntoMix(engine::Node* node, bool shape);
+    // An item not taken goes home, and the items take touches again.
+    void returnMixItem(engine::Node* node);
     void checkMixFinish();
     void stirStep(KivTouchEvent* event);
     void mixHintCycle(float delay);

@@ -333,94 +333,101 @@ void P010::mixItemTouchEnded(Node* node, KivTouchEvent*) {
     const bool rightColour = std::fabs(base->getUserTag() - static_cast<float>(m_iMixColour)) < 0.1f;
     float hintDelay = 2.5f;
     bool taken = false;
-    WeakPtr<P010> self(this);
-
     if (KivUtils::startWith(name, "bottle")) {
-        Node* drop = layoutNode("drop_bottle");
-        auto* bottle = dynamic_cast<KivSkeletonAnimation*>(node);
-        if (rightColour && drop != nullptr && bottle != nullptr && worldOf(bottle).distance(worldOf(drop)) < MIX_REACH) {
-            taken = true;
-            hintDelay = 8.5f;
-            bottle->setEnabled(false);
-            const float d1 = animationSeconds(bottle, "aniPull01");
-            const float d2 = animationSeconds(bottle, "aniPull02");
-            const float d3 = animationSeconds(bottle, "aniPull03");
-            m_pPouringBottle = bottle;
-            const Vec2 pourPlace = inParentOf(bottle, worldOf(drop));
-            const Vec2 away(inParentOf(bottle, Vec2(getContentSize().width + 150.0f, 0)).x, pourPlace.y);
-            KivSprite* poured = m_pMixBottle;
-            bottle->runAction(Sequence::create(
-                MoveTo::create(0.3f, pourPlace), CallFunc::create([bottle, d1, d2]() {
-                    Common::sound.play("P010:023");
-                    bottle->playAnimation("aniPull01", false, 0);
-                    bottle->addAnimation("aniPull02", false, 0, d1);
-                    bottle->addAnimation("aniPull03", false, 0, d1 + d2);
-                }),
-                DelayTime::create(std::max(0.0f, d1 - 0.3f)),
-                CallFunc::create([]() { Common::sound.play("P010:020"); }), DelayTime::create(0.3f),
-                CallFunc::create([poured, d2]() {
-                    if (poured != nullptr) poured->runAction(FadeIn::create(d2));
-                }),
-                DelayTime::create(d2 + d3), CallFunc::create([self]() {
-                    P010* scene = self.get();
-                    if (scene == nullptr) return;
-                    stopSound("P010:020");
-                    Common::sound.play("Common:057");
-                    if (ParticleSystem* drops = HuxUtils::playParticle("deco004.plist", scene, MIX_PARTICLE_Z))
-                        drops->setPosition(scene->convertToNodeSpace(worldOf(scene->layoutNode("bowl"))));
-                }),
-                DelayTime::create(2.0f), MoveTo::create(0.3f, away), CallFunc::create([self]() {
-                    P010* scene = self.get();
-                    if (scene == nullptr) return;
-                    scene->m_bBottlePoured = true;
-                    scene->checkMixFinish();
-                })));
-        }
+        taken = rightColour && pourMixBottle(node);
+        if (taken) hintDelay = 8.5f;
     } else if (KivUtils::startWith(name, "water") || KivUtils::startWith(name, "shape")) {
-        const bool shape = KivUtils::startWith(name, "shape");
-        auto* item = dynamic_cast<KivSprite*>(node);
-        if (rightColour && m_pMixDone != nullptr && item != nullptr &&
-            worldOf(m_pMixDone).distance(worldOf(item)) < MIX_REACH) {
-            taken = true;
-            if (shape) m_bShapeAdded = true;
-            else m_bWaterAdded = true;
-            item->setEnabled(false);
-            const Size size = m_pMixDone->getContentSize();
-            const Vec2 above = inParentOf(item, worldPointOf(m_pMixDone, size.width * 0.5f, size.height + 50.0f));
-            const Vec2 into = inParentOf(item, worldOf(layoutNode("bowl")));
-            const int belowZ = m_pMixBottle != nullptr ? m_pMixBottle->getLocalZOrder() + 1 : item->getLocalZOrder();
-            const std::string picture = item->getSpriteFileName();
-            item->runAction(Sequence::create(
-                MoveTo::create(0.2f, above), CallFunc::create([item, belowZ]() { reorderInParent(item, belowZ); }),
-                MoveTo::create(0.2f, into), Hide::create(), CallFunc::create([self, shape, picture]() {
-                    P010* scene = self.get();
-                    if (scene == nullptr) return;
-                    for (int k = 1; k <= 4; ++k) {
-                        auto* floating =
-                            dynamic_cast<KivSprite*>(scene->numberedNode(shape ? "bowlmixyaocao" : "bowlshape", k));
-                        if (floating == nullptr) continue;
-                        floating->loadSpriteTexture(picture, false, true);
-                        floating->setVisible(true);
-                    }
-                    Common::sound.play("P010:019");
-                    Common::sound.play("Common:057");
-                    if (ParticleSystem* drops = HuxUtils::playParticle("deco004.plist", scene, MIX_PARTICLE_Z))
-                        drops->setPosition(scene->convertToNodeSpace(worldOf(scene->layoutNode("bowl"))));
-                }),
-                DelayTime::create(0.2f), CallFunc::create([self]() {
-                    if (P010* scene = self.get()) scene->checkMixFinish();
-                })));
-        }
+        taken = rightColour && dropIntoMix(node, KivUtils::startWith(name, "shape"));
     }
-
-    if (!taken) {
-        const int backZ = m_pMixBottle != nullptr ? m_pMixBottle->getLocalZOrder() - 1 : node->getLocalZOrder();
-        HuxActionHelper::restoreNodeToSavedProperty(node, 0.5f, [self, node, backZ]() {
-            reorderInParent(node, backZ);
-            if (P010* scene = self.get()) scene->m_bMixItemTouchAble = true;
-        });
-    }
+    if (!taken) returnMixItem(node);
     setTip(P010_STEP_DYE, true, hintDelay);
+}
+
+bool P010::pourMixBottle(Node* node) {
+    Node* drop = layoutNode("drop_bottle");
+    auto* bottle = dynamic_cast<KivSkeletonAnimation*>(node);
+    if (drop == nullptr || bottle == nullptr || worldOf(bottle).distance(worldOf(drop)) >= MIX_REACH) return false;
+    WeakPtr<P010> self(this);
+    bottle->setEnabled(false);
+    const float d1 = animationSeconds(bottle, "aniPull01");
+    const float d2 = animationSeconds(bottle, "aniPull02");
+    const float d3 = animationSeconds(bottle, "aniPull03");
+    m_pPouringBottle = bottle;
+    const Vec2 pourPlace = inParentOf(bottle, worldOf(drop));
+    const Vec2 away(inParentOf(bottle, Vec2(getContentSize().width + 150.0f, 0)).x, pourPlace.y);
+    KivSprite* poured = m_pMixBottle;
+    bottle->runAction(Sequence::create(
+        MoveTo::create(0.3f, pourPlace), CallFunc::create([bottle, d1, d2]() {
+            Common::sound.play("P010:023");
+            bottle->playAnimation("aniPull01", false, 0);
+            bottle->addAnimation("aniPull02", false, 0, d1);
+            bottle->addAnimation("aniPull03", false, 0, d1 + d2);
+        }),
+        DelayTime::create(std::max(0.0f, d1 - 0.3f)),
+        CallFunc::create([]() { Common::sound.play("P010:020"); }), DelayTime::create(0.3f),
+        CallFunc::create([poured, d2]() {
+            if (poured != nullptr) poured->runAction(FadeIn::create(d2));
+        }),
+        DelayTime::create(d2 + d3), CallFunc::create([self]() {
+            P010* scene = self.get();
+            if (scene == nullptr) return;
+            stopSound("P010:020");
+            Common::sound.play("Common:057");
+            if (ParticleSystem* drops = HuxUtils::playParticle("deco004.plist", scene, MIX_PARTICLE_Z))
+                drops->setPosition(scene->convertToNodeSpace(worldOf(scene->layoutNode("bowl"))));
+        }),
+        DelayTime::create(2.0f), MoveTo::create(0.3f, away), CallFunc::create([self]() {
+            P010* scene = self.get();
+            if (scene == nullptr) return;
+            scene->m_bBottlePoured = true;
+            scene->checkMixFinish();
+        })));
+    return true;
+}
+
+bool P010::dropIntoMix(Node* node, bool shape) {
+    auto* item = dynamic_cast<KivSprite*>(node);
+    if (m_pMixDone == nullptr || item == nullptr || worldOf(m_pMixDone).distance(worldOf(item)) >= MIX_REACH)
+        return false;
+    WeakPtr<P010> self(this);
+    if (shape) m_bShapeAdded = true;
+    else m_bWaterAdded = true;
+    item->setEnabled(false);
+    const Size size = m_pMixDone->getContentSize();
+    const Vec2 above = inParentOf(item, worldPointOf(m_pMixDone, size.width * 0.5f, size.height + 50.0f));
+    const Vec2 into = inParentOf(item, worldOf(layoutNode("bowl")));
+    const int belowZ = m_pMixBottle != nullptr ? m_pMixBottle->getLocalZOrder() + 1 : item->getLocalZOrder();
+    const std::string picture = item->getSpriteFileName();
+    item->runAction(Sequence::create(
+        MoveTo::create(0.2f, above), CallFunc::create([item, belowZ]() { reorderInParent(item, belowZ); }),
+        MoveTo::create(0.2f, into), Hide::create(), CallFunc::create([self, shape, picture]() {
+            P010* scene = self.get();
+            if (scene == nullptr) return;
+            for (int k = 1; k <= 4; ++k) {
+                auto* floating =
+                    dynamic_cast<KivSprite*>(scene->numberedNode(shape ? "bowlmixyaocao" : "bowlshape", k));
+                if (floating == nullptr) continue;
+                floating->loadSpriteTexture(picture, false, true);
+                floating->setVisible(true);
+            }
+            Common::sound.play("P010:019");
+            Common::sound.play("Common:057");
+            if (ParticleSystem* drops = HuxUtils::playParticle("deco004.plist", scene, MIX_PARTICLE_Z))
+                drops->setPosition(scene->convertToNodeSpace(worldOf(scene->layoutNode("bowl"))));
+        }),
+        DelayTime::create(0.2f), CallFunc::create([self]() {
+            if (P010* scene = self.get()) scene->checkMixFinish();
+        })));
+    return true;
+}
+
+void P010::returnMixItem(Node* node) {
+    WeakPtr<P010> self(this);
+    const int backZ = m_pMixBottle != nullptr ? m_pMixBottle->getLocalZOrder() - 1 : node->getLocalZOrder();
+    HuxActionHelper::restoreNodeToSavedProperty(node, 0.5f, [self, node, backZ]() {
+        reorderInParent(node, backZ);
+        if (P010* scene = self.get()) scene->m_bMixItemTouchAble = true;
+    });
 }
 
 void P010::checkMixFinish() {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "activities/FoodPouring.h"
 #include "app/Common.h"
 #include "app/Loading.h"
 #include "app/PLoader.h"
@@ -456,58 +457,25 @@ void P011::initFoodsEvent() {
     }
 }
 
-void P011::setFoodEnable(bool enabled) {
-    for (Node* node : m_vecFoods)
-        if (KivBase* base = KivBase::convertToKivBase(node)) base->setEnabled(enabled, true);
-}
+void P011::setFoodEnable(bool enabled) { FoodPouring::setEnabled(m_vecFoods, enabled); }
 
 void P011::scheduleFoodTip(float delay) {
-    stopActionByTag(FOOD_TIP_TAG);
-    WeakPtr<P011> self(this);
-    Action* tip = Sequence::create(DelayTime::create(delay), CallFunc::create([self]() {
-                                       if (P011* scene = self.get()) scene->foodTip();
-                                   }));
-    tip->setTag(FOOD_TIP_TAG);
-    runAction(tip);
-}
-
-int P011::frontZ() const {
-    if (sceneJson == nullptr || sceneJson->getChildrenCount() == 0) return 1;
-    sceneJson->sortAllChildren();
-    return sceneJson->getChildren().back()->getLocalZOrder() + 1;
+    FoodPouring::scheduleTip(this, FOOD_TIP_TAG, delay, [this]() { foodTip(); });
 }
 
 bool P011::onFoodTouchBegin(Node* node, KivTouchEvent* event) {
     stopFoodTip();
-    node->setLocalZOrder(frontZ());
-    node->stopAllActions();
-    if (event != nullptr && event->touch != nullptr && node->getParent() != nullptr) {
-        const Vec2 target = node->getParent()->convertToNodeSpace(event->touch->getLocation());
-        node->runAction(Spawn::create(MoveTo::create(0.15f, target),
-                                      CallFunc::create([]() { Common::sound.play("Common:005"); })));
-    }
-    setSceneJsonNodeShadowIsVisible(node, false);
+    FoodPouring::pickUp(this, node, event);
     return true;
 }
 
 bool P011::onFoodTouchMoving(Node* node, KivTouchEvent* event) {
-    if (m_pBigBowl != nullptr && m_pBigBowl->getContentRectInWorld().containsPoint(worldOf(node))) {
-        setFoodEnable(false);
-        if (KivBase* base = KivBase::convertToKivBase(node))
-            base->cancelThisTouch(event != nullptr ? event->touch : nullptr);
-        onFoodTouchMove(node);
-    }
+    if (FoodPouring::reached(m_vecFoods, node, m_pBigBowl, event)) onFoodTouchMove(node);
     return true;
 }
 
 void P011::onFoodTouchEnd(Node* node, KivTouchEvent*) {
-    WeakPtr<P011> self(this);
-    HuxActionHelper::restoreNodeToSavedProperty(node, 0.5f, [self, node]() {
-        P011* scene = self.get();
-        if (scene == nullptr) return;
-        scene->setSceneJsonNodeShadowIsVisible(node, true);
-        scene->scheduleFoodTip(5.0f);
-    });
+    FoodPouring::sendHome(this, node, [this]() { scheduleFoodTip(5.0f); });
 }
 
 void P011::onFoodTouchMove(Node* food) {
@@ -520,8 +488,7 @@ void P011::onFoodTouchMove(Node* food) {
 }
 
 Vec2 P011::pourTarget(Node* food, const Vec2& offset) const {
-    const Vec2 world = (m_pBigBowl != nullptr ? worldOf(m_pBigBowl) : worldOf(food)) + offset;
-    return food->getParent() != nullptr ? food->getParent()->convertToNodeSpace(world) : world;
+    return FoodPouring::pourTarget(food, m_pBigBowl, offset);
 }
 
 void P011::onFlourTouchMove(Node* food) {
@@ -546,28 +513,23 @@ void P011::onFlourTouchMove(Node* food) {
 }
 
 void P011::onMlikTouchMove(Node* food) {
-    food->stopAllActions();
     auto* skeleton = dynamic_cast<KivSkeletonAnimation*>(food);
     const float d1 = animationSeconds(skeleton, "aniMilk01");
     const float d2 = animationSeconds(skeleton, "aniMilk02");
     const float whole = animationSeconds(skeleton, "aniMilk");
     WeakPtr<KivSkeletonAnimation> milk(skeleton);
-    food->runAction(Sequence::create(MoveTo::create(0.5f, pourTarget(food, kMilkOffset)), CallFunc::create([milk]() {
-                                         if (KivSkeletonAnimation* s = milk.get()) s->playAnimation("aniMilk", false, 0);
-                                     })));
+    WeakPtr<P011> self(this);
+    FoodPouring::pourMilk(
+        this, food, pourTarget(food, kMilkOffset), "P011:007", d1, d2, whole, true,
+        [milk]() {
+            if (KivSkeletonAnimation* s = milk.get()) s->playAnimation("aniMilk", false, 0);
+        },
+        [self, food]() {
+            if (P011* scene = self.get()) scene->foodAniFinish(food);
+        });
     if (Node* fill = layoutNode("P011::onMlikTouchMove", "bowl_milk"))
         fill->runAction(Sequence::create(FadeTo::create(0, 0), Show::create(), DelayTime::create(d1 + 0.5f),
                                          FadeIn::create(d2)));
-    runAction(Sequence::create(DelayTime::create(d1), CallFunc::create([]() { Common::sound.play("P011:007"); }),
-                               DelayTime::create(d2 * 1.5f),
-                               CallFunc::create([]() { Common::sound.stop("P011:007"); })));
-    WeakPtr<P011> self(this);
-    HuxActionHelper::playEaseMoveOutScreenAction(
-        food, DirectionRight, whole + 0.5f,
-        [self, food]() {
-            if (P011* scene = self.get()) scene->foodAniFinish(food);
-        },
-        true);
 }
 
 void P011::onEggTouchMove(Node* food) {
@@ -626,27 +588,11 @@ void P011::foodAniFinish(Node* food) {
 
 void P011::foodTip() {
     if (m_vecFoods.empty()) return;
-    const int i = KivUtils::randomInt(static_cast<int>(m_vecFoods.size()));
-    Node* food = m_vecFoods[static_cast<size_t>(std::max(0, i) % static_cast<int>(m_vecFoods.size()))];
-    HuxActionHelper::playBounceAction(food, 1, true);
-    if (sceneJson != nullptr && m_pBigBowl != nullptr) {
-        KivSprite* finger = HuxTipHelper::playFingerDragTip(sceneJson, sceneJson->convertToNodeSpace(worldOf(food)),
-                                                            sceneJson->convertToNodeSpace(worldOf(m_pBigBowl)), 0, 1,
-                                                            nullptr, 1.0f, 5.0f);
-        if (finger != nullptr) finger->setRotation(0);
-    }
-    scheduleFoodTip(7.7f);
+    FoodPouring::playTip(m_vecFoods, m_pBigBowl ? sceneJson : nullptr, m_pBigBowl);
+    scheduleFoodTip(FoodPouring::TIP_PERIOD);
 }
 
-void P011::stopFoodTip() {
-    if (m_vecFoods.empty()) return;
-    stopActionByTag(FOOD_TIP_TAG);
-    if (sceneJson != nullptr) HuxTipHelper::stopFingerDragTip(sceneJson);
-    for (Node* food : m_vecFoods) {
-        food->stopActionByTag(HuxActionHelper::TAG_BOUNCE);
-        if (KivBase* base = KivBase::convertToKivBase(food)) base->restoreSavedScale(0);
-    }
-}
+void P011::stopFoodTip() { FoodPouring::stopTip(m_vecFoods, this, FOOD_TIP_TAG, sceneJson); }
 
 // ---------------------------------------------------------------- the mixer
 

@@ -138,8 +138,6 @@ protected:
     void removeLayoutNode(engine::Node* node);
     // removeLayoutNode on the scene's next action step.
     void removeLater(engine::Node* node);
-    // 1 + the local z of the layout's frontmost child.
-    int frontZ() const;
     // The bowl's world position plus `offset`, in the food's parent's space.
     engine::Vec2 pourTarget(engine::Node* food, const engine::Vec2& offset) const;
 };

@@ -4,20 +4,16 @@
 #include <cstdio>
 
 #include "activities/CommonEat.h"
+#include "activities/PlateDecorating.h"
 #include "app/Common.h"
 #include "app/GameNumber.h"
 #include "app/Loading.h"
 #include "app/PLoader.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/ParticleSystem.h"
-#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/renderer/Renderer.h"
-#include "engine/renderer/Texture2D.h"
 #include "framework/nodes/KivButton.h"
 #include "framework/nodes/KivLayer.h"
 #include "framework/nodes/KivLayerJson.h"
@@ -35,8 +31,6 @@ using namespace engine;
 namespace {
 
 const char* const kTag = "P011_004";
-
-constexpr unsigned int kDepth24Stencil8 = 0x88F0;
 
 Node* createScene(void* userData) { return P011_004::createSceneNode(userData); }
 
@@ -250,12 +244,7 @@ void P011_004::onDecoDragEnd(Node* item, KivTouchEvent*) {
         firstStickerVoice();
         return;
     }
-    WeakPtr<Node> icon(item);
-    HuxActionHelper::restoreNodeToSavedProperty(dragged, 0.3f, [this, icon]() {
-        if (Node* i = icon.get()) {
-            if (m_pDecoScroll) m_pDecoScroll->resumeScroll(i);
-        }
-    });
+    PlateDecorating::sendBack(this, m_pDecoScroll, item, dragged);
 }
 
 void P011_004::addStars(Node* item) {
@@ -282,65 +271,7 @@ void P011_004::nextButtonClicked(Node*, KivTouchEvent*) {
 }
 
 bool P011_004::savePanCakeRender() {
-    if (!m_pPlateLayer || !m_pPlateLayer->getParent()) {
-        logMissing("savePanCakeRender", "platelayer");
-        return false;
-    }
-    const Size size = m_pPlateLayer->getContentSize();
-    const int width = renderWidth(size);
-    const int height = renderHeight(size);
-    if (width <= 0 || height <= 0) {
-        logMissing("savePanCakeRender", "plate size");
-        return false;
-    }
-    if (m_pDecoLayer) m_pDecoLayer->setDecorationsDeletingIsVisible(false);
-
-    RenderTexture* render = RenderTexture::create(width, height, Texture2D::PixelFormat::RGBA8888, kDepth24Stencil8);
-    if (!render) {
-        logMissing("savePanCakeRender", "render texture");
-        if (m_pDecoLayer) m_pDecoLayer->setDecorationsDeletingIsVisible(true);
-        return false;
-    }
-    if (Texture2D* texture = render->getTexture()) texture->setAntiAliasTexParameters();
-    const Size frame(size.width * RENDER_SCALE * RENDER_FRAME, size.height * RENDER_SCALE * RENDER_FRAME);
-    render->setContentSize(frame);
-    render->setIgnoreAnchorPointForPosition(false);
-    render->setAnchorPoint(Vec2(0.5f, 0.5f));
-    render->setVisible(false);
-    Node* parent = m_pPlateLayer->getParent();
-    int z = 0;
-    for (Node* child : parent->getChildren()) z = std::max(z, child->getLocalZOrder());
-    parent->addChild(render, z + 1);
-
-    KivBase* plate = KivBase::convertToKivBase(m_pPlateLayer);
-    const Vec2 position = m_pPlateLayer->getPosition();
-    const float scaleX = m_pPlateLayer->getScaleX();
-    const float scaleY = m_pPlateLayer->getScaleY();
-    m_pPlateLayer->setScale(RENDER_SCALE);
-    m_pPlateLayer->setPosition(Vec2(frame.width / 2, frame.height / 2));
-    render->beginWithClear(0, 0, 0, 0);
-    m_pPlateLayer->visit();
-    render->end();
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->render();
-    if (plate) {
-        m_pPlateLayer->setPosition(plate->getSavedPosition());
-        m_pPlateLayer->setScaleX(plate->getSavedScaleX());
-        m_pPlateLayer->setScaleY(plate->getSavedScaleY());
-    } else {
-        m_pPlateLayer->setPosition(position);
-        m_pPlateLayer->setScaleX(scaleX);
-        m_pPlateLayer->setScaleY(scaleY);
-    }
-
-    // The meal scene must never be shown a picture of an earlier visit.
-    FileUtils* files = FileUtils::getInstance();
-    const std::string path = files->getWritablePath() + DISH_FILE;
-    if (files->isFileExist(path) && !files->removeFile(path))
-        Log::print(LOG_WARN, kTag, "%s: %s", "savePanCakeRender could not remove", path.c_str());
-    const bool saved = render->saveToFile(DISH_FILE, RenderTexture::Format::PNG, true);
-    if (!saved) Log::print(LOG_ERROR, kTag, "%s: %s", "savePanCakeRender could not save", path.c_str());
-    if (m_pDecoLayer) m_pDecoLayer->setDecorationsDeletingIsVisible(true);
-    return saved;
+    return PlateDecorating::renderPlate(m_pPlateLayer, m_pDecoLayer, RENDER_FRAME, DISH_FILE, kTag, "savePanCakeRender");
 }
 
 void P011_004::onSnapshotBefore() {

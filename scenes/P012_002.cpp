@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "activities/FoodPouring.h"
 #include "app/Common.h"
 #include "app/GameNumber.h"
 #include "app/Loading.h"
@@ -205,73 +206,37 @@ void P012_002::onOffEvent() {
     off->setOnClick([this](Node* node, KivTouchEvent* event) { onOffClicked(node, event); });
 }
 
-void P012_002::setFoodEnable(bool enabled) {
-    for (Node* food : m_vecFoods)
-        if (auto* base = KivBase::convertToKivBase(food)) base->setEnabled(enabled, true);
-}
+void P012_002::setFoodEnable(bool enabled) { FoodPouring::setEnabled(m_vecFoods, enabled); }
 
 void P012_002::scheduleFoodTip(float delay) {
-    stopActionByTag(FOOD_TIP_TAG);
-    auto* action = Sequence::create(DelayTime::create(delay), CallFunc::create([this]() { foodTip(); }));
-    action->setTag(FOOD_TIP_TAG);
-    runAction(action);
+    FoodPouring::scheduleTip(this, FOOD_TIP_TAG, delay, [this]() { foodTip(); });
 }
 
 void P012_002::foodTip() {
-    if (m_vecFoods.empty() || sceneJson == nullptr) return;
-    Node* food = m_vecFoods[static_cast<size_t>(KivUtils::randomInt(static_cast<int>(m_vecFoods.size())))];
-    HuxActionHelper::playBounceAction(food, 1, true);
-    if (m_pMixArea != nullptr) {
-        const Vec2 from = sceneJson->convertToNodeSpace(worldOf(food));
-        const Vec2 to = sceneJson->convertToNodeSpace(worldOf(m_pMixArea));
-        if (KivSprite* finger = HuxTipHelper::playFingerDragTip(sceneJson, from, to, 0, 1, nullptr, 1.0f, 5.0f))
-            finger->setRotation(0);
-    }
+    if (m_vecFoods.empty()) return;
+    FoodPouring::playTip(m_vecFoods, sceneJson, m_pMixArea);
     scheduleFoodTip(FOOD_TIP_PERIOD);
 }
 
-void P012_002::stopFoodTip() {
-    if (m_vecFoods.empty()) return;
-    stopActionByTag(FOOD_TIP_TAG);
-    if (sceneJson) HuxTipHelper::stopFingerDragTip(sceneJson);
-    for (Node* food : m_vecFoods) {
-        food->stopActionByTag(HuxActionHelper::TAG_BOUNCE);
-        if (auto* base = KivBase::convertToKivBase(food)) base->restoreSavedScale(0);
-    }
-}
+void P012_002::stopFoodTip() { FoodPouring::stopTip(m_vecFoods, this, FOOD_TIP_TAG, sceneJson); }
 
 bool P012_002::onFoodTouchBegin(Node* food, KivTouchEvent* event) {
     stopFoodTip();
-    if (sceneJson != nullptr && !sceneJson->getChildren().empty()) {
-        sceneJson->sortAllChildren();
-        food->setLocalZOrder(sceneJson->getChildren().back()->getLocalZOrder() + 1);
-    }
-    food->stopAllActions();
-    if (event != nullptr) food->runAction(Spawn::create(MoveTo::create(0.15f, event->point), playSound("Common:005")));
-    setSceneJsonNodeShadowIsVisible(food, false);
+    FoodPouring::pickUp(this, food, event);
     return true;
 }
 
 bool P012_002::onFoodTouchMoving(Node* food, KivTouchEvent* event) {
-    if (m_pMixArea == nullptr) return true;
-    if (m_pMixArea->getContentRectInWorld().containsPoint(worldOf(food))) {
-        setFoodEnable(false);
-        if (auto* base = KivBase::convertToKivBase(food)) base->cancelThisTouch(event ? event->touch : nullptr);
-        onFoodTouchMove(food);
-    }
+    if (FoodPouring::reached(m_vecFoods, food, m_pMixArea, event)) onFoodTouchMove(food);
     return true;
 }
 
 void P012_002::onFoodTouchEnd(Node* food, KivTouchEvent*) {
-    HuxActionHelper::restoreNodeToSavedProperty(food, 0.5f, [this, food]() {
-        setSceneJsonNodeShadowIsVisible(food, true);
-        scheduleFoodTip(5.0f);
-    });
+    FoodPouring::sendHome(this, food, [this]() { scheduleFoodTip(5.0f); });
 }
 
 Vec2 P012_002::pourTarget(Node* food, int foodTag) const {
-    const Vec2 world = worldOf(m_pMixArea) + pourOffsetOf(foodTag);
-    return food->getParent() ? food->getParent()->convertToNodeSpace(world) : world;
+    return FoodPouring::pourTarget(food, m_pMixArea, pourOffsetOf(foodTag));
 }
 
 void P012_002::moveIntoMachine(Node* food) {
@@ -319,20 +284,17 @@ void P012_002::onEggTouchMove(Node* egg) {
 }
 
 void P012_002::onMlikTouchMove(Node* milk) {
-    milk->stopAllActions();
     auto* skeleton = dynamic_cast<KivSkeletonAnimation*>(milk);
     const float d1 = durationOf(skeleton, "aniMilk01");
     const float d2 = durationOf(skeleton, "aniMilk02");
     const float whole = durationOf(skeleton, "aniMilk");
-    auto into = CallFunc::create([this, milk, skeleton]() {
-        moveIntoMachine(milk);
-        if (skeleton) skeleton->playAnimation("aniMilk", false, 0);
-    });
-    milk->runAction(Sequence::create(MoveTo::create(0.5f, pourTarget(milk, TAG_MILK)), into, nullptr));
-    runAction(Sequence::create(DelayTime::create(d1), playSound("P012:008"), DelayTime::create(d2 * 1.5f),
-                               CallFunc::create([]() { Common::sound.stop("P012:008"); }), nullptr));
-    HuxActionHelper::playEaseMoveOutScreenAction(milk, DirectionRight, whole + 0.5f,
-                                                 [this, milk]() { foodAniFinish(milk); }, false);
+    FoodPouring::pourMilk(
+        this, milk, pourTarget(milk, TAG_MILK), "P012:008", d1, d2, whole, false,
+        [this, milk, skeleton]() {
+            moveIntoMachine(milk);
+            if (skeleton) skeleton->playAnimation("aniMilk", false, 0);
+        },
+        [this, milk]() { foodAniFinish(milk); });
 }
 
 void P012_002::onPumpkingTouchMove(Node* pumpkin) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "activities/CommonEat.h"
+#include "activities/PlateDecorating.h"
 #include "app/Common.h"
 #include "app/Loading.h"
 #include "app/PLoader.h"
@@ -11,12 +12,8 @@
 #include "config/tables/ScrollItemsConfig.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/ParticleSystem.h"
-#include "engine/2d/RenderTexture.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/renderer/Renderer.h"
 #include "framework/bridge/KivUtils.h"
 #include "framework/nodes/KivButton.h"
 #include "framework/nodes/KivLayerJson.h"
@@ -24,7 +21,6 @@
 #include "framework/nodes/KivScrollItem.h"
 #include "framework/nodes/KivSprite.h"
 #include "toolkit/DecorationLayer.h"
-#include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
@@ -248,11 +244,7 @@ void P012_005::onPlateDragEnd(Node* item, KivTouchEvent*) {
                                          Hide::create(), done, resume, nullptr));
         return;
     }
-    resume->retain();
-    HuxActionHelper::restoreNodeToSavedProperty(node, 0.3f, [resume]() {
-        resume->execute();
-        resume->release();
-    });
+    PlateDecorating::sendBack(this, m_pPlateScroll, item, node);
 }
 
 void P012_005::replacePlate(Node* item) {
@@ -317,12 +309,13 @@ void P012_005::onDecoClickEnd(Node* item, KivTouchEvent*) {
 }
 
 void P012_005::onDecoDragEnd(Node* item, KivTouchEvent*) {
-    if (item == nullptr || m_pDecoScroll == nullptr || m_pDecoLayer == nullptr) return;
+    if (item == nullptr || m_pDecoScroll == nullptr) return;
     auto* node = static_cast<Node*>(item->getUserData());
     if (node == nullptr) return;
     const int n = tagOf(item);
     const Vec2 at = worldOf(node);
-    if (m_pDecoLayer->isAddDecorationEnable(at)) {
+    // The cancel item (0) carries no sticker.
+    if (n > 0 && m_pDecoLayer && m_pDecoLayer->isAddDecorationEnable(at)) {
         Node* sticker = m_pDecoLayer->addDecoration(stickerOf(n), at, true, nullptr, true);
         playStickerParticle(sticker);
         addStars(item);
@@ -332,14 +325,7 @@ void P012_005::onDecoDragEnd(Node* item, KivTouchEvent*) {
         firstStickerVoice();
         return;
     }
-    WeakPtr<Node> keptItem(item);
-    HuxActionHelper::restoreNodeToSavedProperty(node, 0.3f, [this, keptItem]() {
-        // resumeScroll removes the dragged node: never inside that node's own action step.
-        HuxUtils::delayExecuteWithNode(this, 0.0f, CallFunc::create([this, keptItem]() {
-                                           if (Node* i = keptItem.get())
-                                               if (m_pDecoScroll) m_pDecoScroll->resumeScroll(i);
-                                       }));
-    });
+    PlateDecorating::sendBack(this, m_pDecoScroll, item, node);
 }
 
 void P012_005::reduceDecoNum(KivSprite* icon) {
@@ -365,55 +351,7 @@ void P012_005::addStars(Node* item) {
 }
 
 bool P012_005::saveDumplingRender() {
-    if (m_pPlate == nullptr || m_pPlate->getParent() == nullptr) return false;
-    const Size plate = m_pPlate->getContentSize();
-    const Size size = renderSizeOf(plate, RENDER_MARGIN);
-    if (m_pDecoLayer) m_pDecoLayer->setDecorationsDeletingIsVisible(false);
-    RenderTexture* render = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
-                                                  Texture2D::PixelFormat::RGBA8888, 0x88F0);
-    bool saved = false;
-    if (render == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "saveDumplingRender", "no render texture");
-    } else {
-        if (Texture2D* texture = render->getTexture()) texture->setAntiAliasTexParameters();
-        const float drawnW = plate.width * RENDER_SCALE * RENDER_MARGIN;
-        const float drawnH = plate.height * RENDER_SCALE * RENDER_MARGIN;
-        render->setContentSize(Size(drawnW, drawnH));
-        render->setAnchorPoint(Vec2(0.5f, 0.5f));
-        render->setVisible(false);
-        Node* parent = m_pPlate->getParent();
-        const auto& siblings = parent->getChildren();
-        parent->addChild(render, (siblings.empty() ? 0 : siblings.back()->getLocalZOrder()) + 1);
-
-        const Vec2 position = m_pPlate->getPosition();
-        const float scaleX = m_pPlate->getScaleX();
-        const float scaleY = m_pPlate->getScaleY();
-        const bool visible = m_pPlate->isVisible();
-        m_pPlate->setVisible(true);
-        m_pPlate->setScale(RENDER_SCALE);
-        m_pPlate->setPosition(Vec2(drawnW / 2, drawnH / 2));
-        render->beginWithClear(0, 0, 0, 0);
-        static_cast<Node*>(m_pPlate)->visit();
-        render->end();
-        if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->render();
-        m_pPlate->setPosition(position);
-        m_pPlate->setScaleX(scaleX);
-        m_pPlate->setScaleY(scaleY);
-        m_pPlate->setVisible(visible);
-
-        // An old picture never stands in for this one.
-        FileUtils* files = FileUtils::getInstance();
-        const std::string path = files->getWritablePath() + PICTURE_FILE;
-        if (files->isFileExist(path) && !files->removeFile(path))
-            Log::print(LOG_WARN, kTag, "%s: %s", "saveDumplingRender cannot remove", path.c_str());
-        saved = render->saveToFile(PICTURE_FILE, RenderTexture::Format::PNG, true);
-        if (saved)
-            Log::print(LOG_DEBUG, kTag, "%s: %s", "saveDumplingRender", path.c_str());
-        else
-            Log::print(LOG_ERROR, kTag, "%s: %s", "saveDumplingRender not written", path.c_str());
-    }
-    if (m_pDecoLayer) m_pDecoLayer->setDecorationsDeletingIsVisible(true);
-    return saved;
+    return PlateDecorating::renderPlate(m_pPlate, m_pDecoLayer, RENDER_MARGIN, PICTURE_FILE, kTag, "saveDumplingRender");
 }
 
 void P012_005::nextButtonClicked(Node*, KivTouchEvent*) {

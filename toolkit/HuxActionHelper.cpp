@@ -80,24 +80,16 @@ void runTagged(Node* node, engine::Action* action, int tag) {
 
 // ---- enabled states kept across a move ----
 
-// The enabled flags of a framework node and of the framework nodes below it
-// (the descent of KivBase::setEnabled: a plain node stops it).
+// The flags taken for a move (HuxUtils::saveEnabledStates), given back once:
+// a later move that shares them does not give them back a second time.
 struct EnabledStates {
-    std::vector<std::pair<engine::WeakPtr<Node>, bool>> flags;
+    HuxUtils::EnabledStates flags;
     bool restored = false;
 
-    void take(Node* node) {
-        KivBase* base = KivBase::convertToKivBase(node);
-        if (!base) return;
-        flags.emplace_back(engine::WeakPtr<Node>(node), base->isEnabled());
-        for (Node* child : node->getChildren()) take(child);
-    }
     void restore() {
         if (restored) return;
         restored = true;
-        for (auto& flag : flags)
-            if (Node* n = flag.first.get())
-                if (KivBase* base = KivBase::convertToKivBase(n)) base->setEnabled(flag.second, false);
+        HuxUtils::restoreEnabledStates(flags);
     }
 };
 
@@ -151,7 +143,7 @@ HuxActionHelper::Callback HuxActionHelper::disableWithChildren(Node* node) {
     if (it != pending.end() && it->second.node == node && !base->isEnabled()) states = it->second.states;
     if (!states) {
         states = std::make_shared<EnabledStates>();
-        states->take(node);
+        states->flags = HuxUtils::saveEnabledStates(base);
         pending[node] = PendingStates{engine::WeakPtr<Node>(node), states};
     }
     base->setEnabled(false, true);

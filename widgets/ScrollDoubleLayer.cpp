@@ -34,7 +34,7 @@ ScrollDoubleLayer* ScrollDoubleLayer::create(_eDirection side, Node* parent) {
 
 ScrollDoubleLayer::~ScrollDoubleLayer() = default;
 
-void ScrollDoubleLayer::initCategoryIcons(int count, float space, ...) {
+void ScrollDoubleLayer::initCategoryIcons(int count, double space, ...) {
     std::vector<std::string> keys;
     va_list args;
     va_start(args, space);
@@ -43,7 +43,7 @@ void ScrollDoubleLayer::initCategoryIcons(int count, float space, ...) {
         if (key) keys.push_back(key);
     }
     va_end(args);
-    initCategoryIcons(keys, space);
+    initCategoryIcons(keys, static_cast<float>(space));
 }
 
 void ScrollDoubleLayer::initCategoryIcons(const std::vector<std::string>& keys, float) {

@@ -25,9 +25,10 @@ public:
     static ScrollDoubleLayer* create(_eDirection side, engine::Node* parent);
     ~ScrollDoubleLayer() override;
 
-    // The column of `count` category keys (const char*) that follow the float;
-    // the float has no effect (the icons are always 12 points apart).
-    void initCategoryIcons(int count, float, ...);
+    // The column of `count` category keys (const char*) that follow the spacing;
+    // the spacing has no effect (the icons are always 12 points apart). It is a
+    // double because va_start on a promoted (float) parameter is undefined.
+    void initCategoryIcons(int count, double, ...);
     void initCategoryIcons(const std::vector<std::string>& keys, float);
     // Unfolds (scale 1) or folds (scale 0.01) the items bar.
     void setItemsBar(bool unfold, bool animated);
