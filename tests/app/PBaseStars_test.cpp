@@ -396,7 +396,8 @@ TEST_F(PBaseItemsTest, BuyingAPricedItemPaysItsStarsRecordsItAndActsAsClicked) {
             EXPECT_FALSE(badge->isVisible());
             ASSERT_EQ(s->clicks.size(), 1u);
             EXPECT_EQ(s->clicks[0], std::make_pair(static_cast<Node*>(item), false));
-            // Now free, a tap is the scene's.
+            // Now free, a tap is the scene's once the closing dialog, which covers it, is gone.
+            stepFor(0.4f);
             tapNode(item);
             ASSERT_EQ(s->clicks.size(), 2u);
             EXPECT_TRUE(s->clicks[1].second);
