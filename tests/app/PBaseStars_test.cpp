@@ -381,6 +381,9 @@ TEST_F(PBaseItemsTest, BuyingAPricedItemPaysItsStarsRecordsItAndActsAsClicked) {
         KivLayerJson* dialog = priceDialog(s);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getJsonFileName(), c.layout);
+        engine::Label* price = dialog->getSubLabel(ScrollBaseLayer::PRICE_LABEL);
+        ASSERT_NE(price, nullptr);
+        EXPECT_EQ(price->getString(), "15") << "the item's price is shown";
         KivSprite* sure = dialog->getSubSprite("sure");
         EXPECT_EQ(sure != nullptr, c.canPay);
         if (sure != nullptr) {

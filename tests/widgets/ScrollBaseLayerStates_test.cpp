@@ -72,6 +72,9 @@ TEST_F(ScrollBaseLayerStatesTest, APurchaseNeedsTheStarsAndPaysThem) {
         KivLayerJson* dialog = openDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(title(dialog), c.title);
+        engine::Label* price = dialog->getSubLabel(ScrollBaseLayer::PRICE_LABEL);
+        ASSERT_NE(price, nullptr);
+        EXPECT_EQ(price->getString(), "3") << "the item's price is shown";
         EXPECT_EQ(dialog->getSubSprite("sure") != nullptr, c.hasSure);
         if (c.hasSure) {
             tapNode(dialog->getSubSprite("sure"));
