@@ -295,6 +295,7 @@ void PBase::itemClicked(Node* item, KivTouchEvent* event) {
         Log::print(LOG_ERROR, kTag, "%s: %s", "itemClicked no layout", file);
         return;
     }
+    ScrollBaseLayer::showPrice(layout, price);
     char priceText[16];
     std::snprintf(priceText, sizeof(priceText), "%i", price);
     WeakPtr<PBase> self(this);

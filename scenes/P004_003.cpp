@@ -152,6 +152,8 @@ void P004_003::initBracelet() {
     }
     if (x <= 0) x = standWidth;
     bracelet->setContentSize(Size(x, BRACELET_HEIGHT));
+    // A layer ignores its anchor for its position unless told: the bracelet stands by its centre.
+    bracelet->setIgnoreAnchorPointForPosition(false);
     bracelet->setAnchorPoint(Vec2(0.5f, 0.5f));
     bracelet->setScale((standWidth + 30) / x);
     stick->getParent()->addChild(bracelet, stick->getLocalZOrder() - 1);

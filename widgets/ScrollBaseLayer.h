@@ -81,6 +81,8 @@ public:
     static constexpr const char* STAR_DIALOG = "game/json/usestar.json";
     static constexpr const char* NO_STAR_DIALOG = "game/json/nostar.json";
     static constexpr const char* DAILY_GIFT_DIALOG = "game/json/dailytips.json";
+    // The label of the star dialogs that shows the item's price.
+    static constexpr const char* PRICE_LABEL = "price_lbl";
     static constexpr const char* MINIGAME_DIALOG = "game/json/getpet.json";
     static constexpr const char* ICON_NAME = "item_icon";
     static constexpr const char* BADGE_NAME = "acc_node";
@@ -153,6 +155,8 @@ public:
     // null layout or parent.
     static void showDialog(KivLayerJson* layout, const std::string& key,
                            std::function<void(std::string, std::string)> onSure, engine::Node* parent);
+    // Writes `price` into a star dialog's price label; logged when it has none.
+    static void showPrice(KivLayerJson* layout, int price);
     // Tells which mini-game gives an item; its "sure" goes to that game
     // (only for a mini-game room, 1 to 12).
     static void showGetFromMinigameDialog(int game, engine::Node* parent);

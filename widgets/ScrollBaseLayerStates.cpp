@@ -208,6 +208,7 @@ void ScrollBaseLayer::clickedItem(KivSprite* icon, KivTouchEvent* event) {
             const int price = std::atoi(row.stateValue.c_str());
             KivLayerJson* layout =
                 KivLayerJson::create(DataManager::getTotalStars() < price ? NO_STAR_DIALOG : STAR_DIALOG);
+            showPrice(layout, price);
             engine::WeakPtr<ScrollBaseLayer> bar(this);
             // The item is the player's only once the stars are paid, under the key the refresh reads.
             auto purchase = [row, price, bar](std::string, std::string) {
@@ -265,6 +266,16 @@ void ScrollBaseLayer::showDialog(KivLayerJson* layout, const std::string& key,
             dialog->close(-1);
         });
     }
+}
+
+void ScrollBaseLayer::showPrice(KivLayerJson* layout, int price) {
+    if (!layout) return;
+    engine::Label* label = layout->getSubLabel(PRICE_LABEL);
+    if (!label) {
+        KIVLOG("%s: %s", "ScrollBaseLayer::showPrice", PRICE_LABEL);
+        return;
+    }
+    label->setString(std::to_string(price));
 }
 
 void ScrollBaseLayer::showGetFromMinigameDialog(int game, Node* parent) {

@@ -381,6 +381,9 @@ TEST_F(PBaseItemsTest, BuyingAPricedItemPaysItsStarsRecordsItAndActsAsClicked) {
         KivLayerJson* dialog = priceDialog(s);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getJsonFileName(), c.layout);
+        engine::Label* price = dialog->getSubLabel(ScrollBaseLayer::PRICE_LABEL);
+        ASSERT_NE(price, nullptr);
+        EXPECT_EQ(price->getString(), "15") << "the item's price is shown";
         KivSprite* sure = dialog->getSubSprite("sure");
         EXPECT_EQ(sure != nullptr, c.canPay);
         if (sure != nullptr) {
@@ -396,7 +399,8 @@ TEST_F(PBaseItemsTest, BuyingAPricedItemPaysItsStarsRecordsItAndActsAsClicked) {
             EXPECT_FALSE(badge->isVisible());
             ASSERT_EQ(s->clicks.size(), 1u);
             EXPECT_EQ(s->clicks[0], std::make_pair(static_cast<Node*>(item), false));
-            // Now free, a tap is the scene's.
+            // Now free, a tap is the scene's once the closing dialog, which covers it, is gone.
+            stepFor(0.4f);
             tapNode(item);
             ASSERT_EQ(s->clicks.size(), 2u);
             EXPECT_TRUE(s->clicks[1].second);

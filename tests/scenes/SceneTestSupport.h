@@ -449,7 +449,9 @@ protected:
         std::mt19937 rng(seed * 2654435761u + 17u);
         if (std::uniform_int_distribution<int>(0, 2)(rng) == 0) {
             driver().stepFrames(std::uniform_int_distribution<int>(1, 180)(rng));
-            driver().back();
+            // Only while the room is still there: a child's own back key may already have left it,
+            // and a back key on the map goes on to the welcome scene.
+            if (inRun(driver().sceneName())) driver().back();
         }
         driver().setBeforeFrame(nullptr);
         driver().setQuiet(false);

@@ -72,6 +72,9 @@ TEST_F(ScrollBaseLayerStatesTest, APurchaseNeedsTheStarsAndPaysThem) {
         KivLayerJson* dialog = openDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(title(dialog), c.title);
+        engine::Label* price = dialog->getSubLabel(ScrollBaseLayer::PRICE_LABEL);
+        ASSERT_NE(price, nullptr);
+        EXPECT_EQ(price->getString(), "3") << "the item's price is shown";
         EXPECT_EQ(dialog->getSubSprite("sure") != nullptr, c.hasSure);
         if (c.hasSure) {
             tapNode(dialog->getSubSprite("sure"));
@@ -87,6 +90,37 @@ TEST_F(ScrollBaseLayerStatesTest, APurchaseNeedsTheStarsAndPaysThem) {
         }
         stepFor(1.0f);
         scene()->removeAllChildren();
+    }
+}
+
+// Each dialog of the bar opens in the middle of the window with all of it on screen.
+TEST_F(ScrollBaseLayerStatesTest, EveryUnlockDialogOpensCentredAndWhole) {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Rect window(0.0f, 0.0f, win.width, win.height);
+    for (const char* file : {ScrollBaseLayer::STAR_DIALOG, ScrollBaseLayer::NO_STAR_DIALOG,
+                             ScrollBaseLayer::DAILY_GIFT_DIALOG, ScrollBaseLayer::MINIGAME_DIALOG}) {
+        SCOPED_TRACE(file);
+        ScrollBaseLayer::showDialog(KivLayerJson::create(file), "", nullptr, scene());
+        KivLayerJson* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        KivSprite* background = dialog->getSubSprite("dialog_bg");
+        ASSERT_NE(background, nullptr);
+        const engine::Rect box =
+            engine::RectApplyAffineTransform(background->getBoundingBox(), dialog->getNodeToWorldAffineTransform());
+        EXPECT_NEAR(box.getMidX(), win.width / 2, 1.0f);
+        EXPECT_NEAR(box.getMidY(), win.height / 2, 1.0f);
+        for (int i = 0; i < dialog->getSubNodeCount(); ++i) {
+            Node* node = dialog->getSubNodeByIndex(i);
+            if (!node || !node->isVisible() || node->getContentSize().equals(engine::Size::ZERO)) continue;
+            const engine::Rect part = engine::RectApplyAffineTransform(
+                engine::Rect(0.0f, 0.0f, node->getContentSize().width, node->getContentSize().height),
+                node->getNodeToWorldAffineTransform());
+            EXPECT_TRUE(window.containsPoint(part.origin) &&
+                        window.containsPoint(engine::Vec2(part.getMaxX(), part.getMaxY())))
+                << dialog->getSubKeyByIndex(i) << " leaves the window";
+        }
+        scene()->removeAllChildren();
+        stepFor(0.1f);
     }
 }
 

@@ -72,6 +72,36 @@ TEST_F(P004FinishingTest, HandedBeadsLieSideBySideAndTheBraceletIs30WiderThanThe
     line->removeFromParent();
 }
 
+// With the stand at its place (where the entry drops it), the bracelet lies on it: centred
+// over it, its band resting on the stand's top edge, all of the band inside the window.
+TEST_F(P004FinishingTest, TheBraceletLiesOnItsStandWithTheWholeBandOnScreen) {
+    P004_003* scene = show<P004_003>();
+    ASSERT_NE(scene->bracelet, nullptr);
+    ASSERT_NE(scene->bandRender, nullptr);
+    scene->stick->setPosition(scene->stick->getSavedPosition());
+    const auto worldBox = [](engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        return engine::RectApplyAffineTransform(engine::Rect(0, 0, size.width, size.height),
+                                                node->getNodeToWorldAffineTransform());
+    };
+    const engine::Rect stand = worldBox(scene->stick);
+    const engine::Rect bracelet = worldBox(scene->bracelet);
+    // The render draws its picture about its own position, at the render's world scale.
+    const Vec2 bandCentre = worldOf(scene->bandRender);
+    const float bandScale = scene->bracelet->getScale() * scene->bandRender->getScale();
+    const engine::Size bandSize = scene->bandRender->getSprite()->getContentSize() * bandScale;
+    const engine::Rect band(bandCentre.x - bandSize.width / 2, bandCentre.y - bandSize.height / 2, bandSize.width,
+                            bandSize.height);
+    EXPECT_NEAR(bracelet.getMidX(), stand.getMidX(), 1.0f);
+    EXPECT_NEAR(band.getMidX(), stand.getMidX(), 1.0f);
+    EXPECT_GE(band.getMinY(), stand.getMinY()) << "the band sinks below the stand";
+    EXPECT_LE(band.getMinY(), stand.getMaxY() + 10) << "the band floats above the stand";
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    EXPECT_GE(band.getMinX(), 0.0f);
+    EXPECT_LE(band.getMaxX(), win.width);
+    EXPECT_LE(band.getMaxY(), win.height);
+}
+
 TEST_F(P004FinishingTest, ADirectEntryMakesSevenRandomBeads) {
     P004_003* scene = show<P004_003>();
     ASSERT_NE(scene->bracelet, nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -718,3 +719,42 @@ TEST_F(P005Test, TheTouchHintBlinksOneFingerAtThePointThenRestsForItsPause) {
 }
 
 }  // namespace
+
+// The saved photo is what the child composed: the frame and every sticker are in it, and the
+// room's photo fills it to its edges, whichever crop the frame asks for.
+TEST_F(P005Test, TheSavedPhotoShowsTheFrameAndStickersAndIsFilled) {
+    P005* scene = place();
+    takePhoto();
+    const auto saved = [scene](engine::Image& image) {
+        const std::string path = scene->cacheSnaphotPhoto();
+        return !path.empty() && image.initWithImageFile(path);
+    };
+    const auto differ = [](engine::Image& a, engine::Image& b) {
+        return a.getDataLen() != b.getDataLen() || std::memcmp(a.getData(), b.getData(), a.getDataLen()) != 0;
+    };
+    for (int frameIndex : {2, 8}) {
+        SCOPED_TRACE(frameIndex);
+        clickPhoto("p005_frame", frameIndex);
+        for (int sticker : {1, 2}) clickPhoto("p005_paster", sticker);
+        stepFor(1.0f);
+        engine::Image whole;
+        ASSERT_TRUE(saved(whole));
+        int clear = 0;
+        for (int y = 0; y < whole.getHeight(); ++y)
+            for (int x = 0; x < whole.getWidth(); ++x) clear += enginetest::imagePixel(&whole, x, y).a < 255;
+        EXPECT_EQ(clear, 0) << "pixels the photo leaves empty";
+
+        for (int i = 0; i < scene->_stickerNodeCount; ++i)
+            if (Node* sticker = scene->_stickerNodes[i].get()) sticker->setVisible(false);
+        engine::Image noStickers;
+        ASSERT_TRUE(saved(noStickers));
+        EXPECT_TRUE(differ(whole, noStickers)) << "the stickers are not in the photo";
+        scene->_frameSprite->setVisible(false);
+        engine::Image bare;
+        ASSERT_TRUE(saved(bare));
+        EXPECT_TRUE(differ(noStickers, bare)) << "the frame is not in the photo";
+        scene->_frameSprite->setVisible(true);
+        for (int i = 0; i < scene->_stickerNodeCount; ++i)
+            if (Node* sticker = scene->_stickerNodes[i].get()) sticker->setVisible(true);
+    }
+}

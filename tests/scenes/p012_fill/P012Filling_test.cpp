@@ -103,4 +103,34 @@ TEST_F(P012FillingPour, WhileAFoodPoursTheOthersRefuseTouchesAndALetGoFoodFliesB
     EXPECT_TRUE(dynamic_cast<KivBase*>(milk)->isEnabled());
 }
 
+class P012FillingMachine : public P012Filling {};
+
+// The machine's shadow goes with it: under the machine where it comes in and under it
+// again once the machine has moved to the centre.
+TEST_F(P012FillingMachine, TheMachineTakesItsShadowToTheCentre) {
+    scene = enterStep<P012_002>(GAME_P012_002, 3.5f);
+    ASSERT_NE(scene, nullptr) << driver().lastError();
+    Node* mix = node("mix");
+    Node* shadow = node("mix_shadow");
+    ASSERT_NE(mix, nullptr);
+    ASSERT_NE(shadow, nullptr);
+    const auto under = [&] {
+        const engine::Size size = mix->getContentSize();
+        const engine::Rect box = engine::RectApplyAffineTransform(engine::Rect(0, 0, size.width, size.height),
+                                                                  mix->getNodeToWorldAffineTransform());
+        const Vec2 at = world(shadow);
+        EXPECT_TRUE(shadow->isVisible());
+        EXPECT_NEAR(at.x, box.getMidX(), 1.0f) << "the shadow is not under the machine";
+        EXPECT_NEAR(at.y, box.getMinY(), 40.0f) << "the shadow is not at the machine's foot";
+    };
+    under();
+    const Vec2 start = world(shadow);
+    for (const char* food : {"egg", "milk", "pumpking"}) pour(food);
+    auto* off = dynamic_cast<KivBase*>(node("off"));
+    ASSERT_NE(off, nullptr);
+    ASSERT_TRUE(driver().stepUntil([&] { return off->isEnabled(); }, "the machine at the centre", 3.0f));
+    under();
+    EXPECT_GT(world(shadow).distance(start), 100.0f) << "the shadow stayed where the machine came in";
+}
+
 }  // namespace
