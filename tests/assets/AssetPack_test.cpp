@@ -510,6 +510,32 @@ TEST_F(AssetPackTest, TheNewerGenerationCutsItsAnimationsIntoSections) {
     EXPECT_TRUE(starRotates);
 }
 
+// A repeated entry's "{}" in a text takes the entry's value, as in its path: pictures drawn
+// with it read like one written out, and each of the repeated ones differs.
+TEST_F(AssetPackTest, ARepeatedEntryWritesItsValueIntoItsTexts) {
+    auto pixels = [](const std::string& p) {
+        engine::Image image;
+        EXPECT_TRUE(image.initWithImageFile(path(p), false)) << p;
+        return std::string(reinterpret_cast<const char*>(image.getData()), image.getDataLen());
+    };
+    struct Row {
+        const char* repeated;
+        const char* other;
+        const char* written;
+    };
+    const Row rows[] = {
+        {"t/pic/tile2.png", "t/pic/tile1.png", "t/pic/tile_two.png"},     // a picture entry's "text"
+        {"t/pic/badge2.png", "t/pic/badge1.png", "t/pic/badge_two.png"},  // a layout node's "art" text
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(pixels(r.repeated), pixels(r.written)) << r.repeated;
+        EXPECT_NE(pixels(r.repeated), pixels(r.other)) << r.repeated;
+    }
+    const std::string layout = readFile(path("t/json/newer.json"));
+    EXPECT_NE(layout.find("\"line 2\""), std::string::npos) << "a repeated label's text";
+    EXPECT_EQ(layout.find("line {}"), std::string::npos);
+}
+
 TEST_F(AssetPackTest, TheShippedFilesAreThere) {
     engine::Image none;
     ASSERT_TRUE(none.initWithImageFile(path("base/none.png")));
