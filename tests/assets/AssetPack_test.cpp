@@ -536,6 +536,33 @@ TEST_F(AssetPackTest, ARepeatedEntryWritesItsValueIntoItsTexts) {
     EXPECT_EQ(layout.find("line {}"), std::string::npos);
 }
 
+// The welcome scene's toolbar buttons read what they do: drawn with the same look and a
+// misleading label (another button's word, the bare file name), each picture would differ.
+TEST_F(AssetPackTest, TheWelcomeToolbarButtonsReadWhatTheyDo) {
+    struct Row {
+        const char* picture;
+        const char* look;       // the picture's size and shape
+        const char* misleading; // the label it must not carry
+    };
+    const Row rows[] = {
+        {"button/uiButton014.png", R"("size": [260, 120], "shape": "roundrect", "color": "#5cb85c")", "play"},
+        {"button/uiButton014.png", R"("size": [260, 120], "shape": "roundrect", "color": "#e0b84a")", "play"},
+        {"button/uiButton015.png", R"("size": [200, 80], "shape": "roundrect")", "uiButton015"},
+        {"button/uiButton016.png", R"("size": [200, 80], "shape": "roundrect")", "uiButton016"},
+    };
+    for (const Row& r : rows) {
+        const std::string dir = enginetest::makeTempDir("pemberlo-label-");
+        fs::create_directories(dir + "recipes");
+        std::ofstream(dir + "recipes/look.json") << R"({"pictures": [{"path": ")" << r.picture << "\", " << r.look
+                                                 << R"(, "text": ")" << r.misleading << "\"}]}";
+        std::string out;
+        ASSERT_EQ(runAssetgen("--out '" + dir + "out' --recipes '" + dir + "recipes'", out), 0) << out;
+        EXPECT_NE(readFile(dir + "out/" + r.picture), readFile(path(r.picture)))
+            << r.picture << " reads \"" << r.misleading << "\"";
+        enginetest::removeTree(dir);
+    }
+}
+
 TEST_F(AssetPackTest, TheShippedFilesAreThere) {
     engine::Image none;
     ASSERT_TRUE(none.initWithImageFile(path("base/none.png")));
