@@ -536,20 +536,27 @@ TEST_F(AssetPackTest, ARepeatedEntryWritesItsValueIntoItsTexts) {
     EXPECT_EQ(layout.find("line {}"), std::string::npos);
 }
 
-// The welcome scene's toolbar buttons read what they do: drawn with the same look and a
-// misleading label (another button's word, the bare file name), each picture would differ.
-TEST_F(AssetPackTest, TheWelcomeToolbarButtonsReadWhatTheyDo) {
+// Pictures a child tells things apart by read what they are: drawn with the same look and a
+// misleading label (another button's word, the bare file name), each would differ. The welcome
+// scene's toolbar buttons and the main map's twelve rooms.
+TEST_F(AssetPackTest, PicturesThatTellThingsApartReadWhatTheyAre) {
     struct Row {
-        const char* picture;
-        const char* look;       // the picture's size and shape
-        const char* misleading; // the label it must not carry
+        std::string picture;
+        std::string look;        // the picture's size and shape
+        std::string misleading;  // the label it must not carry
     };
-    const Row rows[] = {
+    std::vector<Row> rows = {
         {"button/uiButton014.png", R"("size": [260, 120], "shape": "roundrect", "color": "#5cb85c")", "play"},
         {"button/uiButton014.png", R"("size": [260, 120], "shape": "roundrect", "color": "#e0b84a")", "play"},
         {"button/uiButton015.png", R"("size": [200, 80], "shape": "roundrect")", "uiButton015"},
         {"button/uiButton016.png", R"("size": [200, 80], "shape": "roundrect")", "uiButton016"},
     };
+    for (int n = 1; n <= 12; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "room%03d", n);
+        rows.push_back({std::string("game/01_common/map/") + name + ".png",
+                        R"("size": [183, 108], "shape": "roundrect", "border": true)", name});
+    }
     for (const Row& r : rows) {
         const std::string dir = enginetest::makeTempDir("pemberlo-label-");
         fs::create_directories(dir + "recipes");
