@@ -177,6 +177,9 @@ void P014::bonusClose() {
         if (ideaBubble != nullptr) {
             if (s_currentRoom == 11 || s_currentRoom == 12) {
                 ideaBubble->setScaleX(-ideaBubble->getScaleX());
+                // The icon turns with the bubble's picture, not with its room's name: it stays readable.
+                if (ideaIcon != nullptr && ideaIcon->getParent() == ideaBubble)
+                    ideaIcon->setScaleX(-ideaIcon->getScaleX());
                 ideaBubble->setPosition(ideaBubble->getPosition() + Vec2(400, 120));
                 ideaBubble->saveCurrentProperties();
             }

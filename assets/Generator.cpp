@@ -211,9 +211,14 @@ PictureLook Generator::usePicture(const std::string& path, const PictureLook& fa
 
 void Generator::buildPictures(const RecipeObject& entry) {
     std::vector<std::string> variants = entry.strList("variants");
-    for (const std::string& path : expandPaths(entry)) {
+    const std::vector<std::string> values = patternValues(entry);
+    const std::vector<std::string> paths = expandPaths(entry);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
         if (_declared.count(path)) entry.fail("picture '" + path + "' is declared twice");
         PictureLook look = PictureMaker::read(entry, PictureMaker::defaults(path));
+        // A repeated picture's text carries its own value, as its path does.
+        if (!values.empty()) look.text = substitute(look.text, values[i]);
         look.path = path;
         _pack.addDeferred(path, drawn(look), entry.where() + " (" + path + ")");
         _declared.emplace(path, look);

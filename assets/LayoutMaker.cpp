@@ -170,7 +170,7 @@ void Builder::readNodes(const RecipeObject& parentObj, Node& parent) {
 }
 
 void Builder::readNode(const RecipeObject& o, Node& n, const std::string* value) {
-    // A repeated node fills "{}" of its name and pictures with its value.
+    // A repeated node fills "{}" of its name, pictures and texts with its value.
     auto sub = [value](const std::string& s) { return value ? Generator::substitute(s, *value) : s; };
     n.kind = o.requiredStr("kind");
     if (!knownKinds().count(n.kind)) {
@@ -229,6 +229,7 @@ void Builder::readNode(const RecipeObject& o, Node& n, const std::string* value)
         if (const rapidjson::Value* art = o.raw("art")) {
             RecipeObject ao(*art, o.where() + ".art");
             n.art = PictureMaker::read(ao, n.art);
+            n.art.text = sub(n.art.text);
             ao.finish();
         }
         std::vector<double> flip = o.nums("flip", 2, {});
@@ -247,13 +248,13 @@ void Builder::readNode(const RecipeObject& o, Node& n, const std::string* value)
     if (n.kind == "button") {
         n.pressed = sub(o.str("pressed", ""));
         n.disabled = sub(o.str("disabled", ""));
-        n.text = o.str("title", "");
+        n.text = sub(o.str("title", ""));
         n.font = o.str("font", "");
         n.fontSize = o.integer("fontSize", 14);
         n.enabled = o.boolean("enabled", true);
     }
     if (n.kind == "label") {
-        n.text = o.str("text", "");
+        n.text = sub(o.str("text", ""));
         n.font = o.str("font", "");
         n.fontSize = o.integer("fontSize", 20);
         std::vector<std::string> align = o.strList("align");
@@ -270,7 +271,7 @@ void Builder::readNode(const RecipeObject& o, Node& n, const std::string* value)
     }
     if (n.kind == "bmfont") {
         n.font = o.requiredStr("font");
-        n.text = o.str("text", "");
+        n.text = sub(o.str("text", ""));
     }
     if (n.kind == "skeleton") {
         n.skeleton = sub(o.requiredStr("skeleton"));

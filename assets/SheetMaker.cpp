@@ -62,8 +62,12 @@ void SheetMaker::build(const RecipeObject& entry, Generator& gen) {
         std::string picture = entry.str("picture", (dot == std::string::npos ? path : path.substr(0, dot)) + ".png");
         std::vector<std::pair<std::string, PictureLook>> frames;
         for (const RecipeObject& f : entry.objects("frames")) {
-            for (const std::string& name : Generator::expandPattern(f, f.requiredStr("name"))) {
-                frames.emplace_back(name, PictureMaker::read(f, PictureMaker::defaults(name)));
+            const std::vector<std::string> values = Generator::patternValues(f);
+            const std::vector<std::string> names = Generator::expandPattern(f, f.requiredStr("name"));
+            for (size_t i = 0; i < names.size(); ++i) {
+                PictureLook look = PictureMaker::read(f, PictureMaker::defaults(names[i]));
+                if (!values.empty()) look.text = Generator::substitute(look.text, values[i]);
+                frames.emplace_back(names[i], look);
             }
             f.finish();
         }

@@ -510,6 +510,66 @@ TEST_F(AssetPackTest, TheNewerGenerationCutsItsAnimationsIntoSections) {
     EXPECT_TRUE(starRotates);
 }
 
+// A repeated entry's "{}" in a text takes the entry's value, as in its path: pictures drawn
+// with it read like one written out, and each of the repeated ones differs.
+TEST_F(AssetPackTest, ARepeatedEntryWritesItsValueIntoItsTexts) {
+    auto pixels = [](const std::string& p) {
+        engine::Image image;
+        EXPECT_TRUE(image.initWithImageFile(path(p), false)) << p;
+        return std::string(reinterpret_cast<const char*>(image.getData()), image.getDataLen());
+    };
+    struct Row {
+        const char* repeated;
+        const char* other;
+        const char* written;
+    };
+    const Row rows[] = {
+        {"t/pic/tile2.png", "t/pic/tile1.png", "t/pic/tile_two.png"},     // a picture entry's "text"
+        {"t/pic/badge2.png", "t/pic/badge1.png", "t/pic/badge_two.png"},  // a layout node's "art" text
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(pixels(r.repeated), pixels(r.written)) << r.repeated;
+        EXPECT_NE(pixels(r.repeated), pixels(r.other)) << r.repeated;
+    }
+    const std::string layout = readFile(path("t/json/newer.json"));
+    EXPECT_NE(layout.find("\"line 2\""), std::string::npos) << "a repeated label's text";
+    EXPECT_EQ(layout.find("line {}"), std::string::npos);
+}
+
+// Pictures a child tells things apart by read what they are: drawn with the same look and a
+// misleading label (another button's word, the bare file name), each would differ. The welcome
+// scene's toolbar buttons and the main map's twelve rooms.
+TEST_F(AssetPackTest, PicturesThatTellThingsApartReadWhatTheyAre) {
+    struct Row {
+        std::string picture;
+        std::string look;        // the picture's size and shape
+        std::string misleading;  // the label it must not carry
+    };
+    std::vector<Row> rows = {
+        {"button/uiButton014.png", R"("size": [260, 120], "shape": "roundrect", "color": "#5cb85c")", "play"},
+        {"button/uiButton014.png", R"("size": [260, 120], "shape": "roundrect", "color": "#e0b84a")", "play"},
+        {"button/uiButton015.png", R"("size": [200, 80], "shape": "roundrect")", "uiButton015"},
+        {"button/uiButton016.png", R"("size": [200, 80], "shape": "roundrect")", "uiButton016"},
+    };
+    for (int n = 1; n <= 12; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "room%03d", n);
+        rows.push_back({std::string("game/01_common/map/") + name + ".png",
+                        R"("size": [183, 108], "shape": "roundrect", "border": true)", name});
+    }
+    for (const Row& r : rows) {
+        const std::string dir = enginetest::makeTempDir("pemberlo-label-");
+        fs::create_directories(dir + "recipes");
+        std::ofstream(dir + "recipes/look.json") << R"({"pictures": [{"path": ")" << r.picture << "\", " << r.look
+                                                 << R"(, "text": ")" << r.misleading << "\"}]}";
+        std::string out;
+        ASSERT_EQ(runAssetgen("--out '" + dir + "out' --recipes '" + dir + "recipes'", out), 0) << out;
+        EXPECT_NE(readFile(dir + "out/" + r.picture), readFile(path(r.picture)))
+            << r.picture << " reads \"" << r.misleading << "\"";
+        enginetest::removeTree(dir);
+    }
+}
+
 TEST_F(AssetPackTest, TheShippedFilesAreThere) {
     engine::Image none;
     ASSERT_TRUE(none.initWithImageFile(path("base/none.png")));

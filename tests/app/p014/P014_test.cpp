@@ -19,6 +19,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -26,8 +27,10 @@
 #include "engine/platform/UserDefault.h"
 #include "framework/bridge/TovModalDialog.h"
 #include "framework/bridge/KivUtils.h"
+#include "framework/bridge/TovPopupMenu.h"
 #include "framework/bridge/TovToolbar.h"
 #include "framework/graphics/KivSkeletonAnimation.h"
+#include "framework/nodes/KivButton.h"
 #include "framework/nodes/KivLayer.h"
 #include "framework/nodes/KivLayerJson.h"
 #include "framework/nodes/KivSprite.h"
@@ -559,6 +562,70 @@ TEST_F(P014Test, TheMapInsideTheWelcomeSceneWaitsToBeRevealed) {
     EXPECT_TRUE(stepUntil([map] { return map->entryDone; }, 2.0f));
     map->removeFromParent();
     EXPECT_FALSE(P014::s_initFromWelcome);
+}
+
+// ---------------------------------------------------------------- what the child sees
+
+// The box on screen of everything drawn at and below `node` that is shown.
+Rect drawnBox(Node* node) {
+    Rect box;
+    bool any = false;
+    std::function<void(Node*)> visit = [&](Node* n) {
+        if (n == nullptr || !n->isVisible()) return;
+        if (dynamic_cast<engine::Sprite*>(n) != nullptr) {
+            const engine::Size size = n->getContentSize();
+            const Vec2 a = n->convertToWorldSpace(Vec2::ZERO);
+            const Vec2 b = n->convertToWorldSpace(Vec2(size.width, size.height));
+            const Rect r(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+            box = any ? box.unionWithRect(r) : r;
+            any = true;
+        }
+        for (Node* child : n->getChildren()) visit(child);
+    };
+    visit(node);
+    return box;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+// With the characters at any room: every room, the two characters and the idea icon are on
+// screen and clear of the buttons of the top corners (home, star counter, crown, menu), and
+// the icon's number reads the right way round (the bubble is mirrored in rooms 11 and 12).
+TEST_F(P014Test, RoomsCharactersAndTheIdeaIconStayClearOfTheButtonsAndReadTheRightWay) {
+    for (int at = 1; at <= 12; ++at) {
+        const std::string where = "characters at room " + std::to_string(at);
+        P014::s_currentRoom = at;
+        P014* map = arrivedMap();
+        stepFor(3.0f);
+        ASSERT_TRUE(map->ideaIcon->isVisible()) << where;
+        const Rect screen(map->visibleOrigin.x, map->visibleOrigin.y, map->visibleSize.width, map->visibleSize.height);
+        std::vector<std::pair<std::string, Rect>> buttons = {{"home", drawnBox(map->homeButton)},
+                                                             {"star counter", drawnBox(map->starBar)}};
+        for (Node* button : map->popupMenu->getChildren())
+            if (dynamic_cast<KivButton*>(button) != nullptr && button->isVisible())
+                buttons.emplace_back(button->getName().empty() ? "menu button" : button->getName(), drawnBox(button));
+        ASSERT_GE(buttons.size(), 4u) << "home, counter, crown and menu";
+
+        std::vector<std::pair<std::string, Rect>> shown = {{"heroine", drawnBox(map->quennaModel)},
+                                                           {"friend", drawnBox(map->torviModel)},
+                                                           {"idea icon", drawnBox(map->ideaIcon)}};
+        for (int n = 1; n <= 12; ++n) shown.emplace_back("room " + std::to_string(n), drawnBox(room(n)));
+        for (const auto& [name, box] : shown) {
+            EXPECT_TRUE(screen.containsPoint(box.origin) && screen.containsPoint(Vec2(box.getMaxX(), box.getMaxY())))
+                << where << ": " << name << " leaves the screen";
+            for (const auto& [button, buttonBox] : buttons)
+                EXPECT_FALSE(overlap(box, buttonBox)) << where << ": " << name << " lies under " << button;
+        }
+        EXPECT_GT(KivUtils::getNodeToWorldScale(map->ideaIcon).x, 0.0f) << where << ": the icon is mirrored";
+
+        _map->removeFromParent();
+        _map->release();
+        _map = nullptr;
+        stepFor(0.5f);
+    }
 }
 
 // ---------------------------------------------------------------- rate gift

@@ -6,6 +6,7 @@
 #include "GLTest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -464,6 +465,46 @@ TEST_F(P009Test, TheTutorialRunsOnlyWhilePendingAndEndsForTheRun) {
 
     P009* again = static_cast<P009*>(P009::createSceneNode(nullptr));
     EXPECT_EQ(again->m_pMaskTexture, nullptr) << "no tutorial on the next play";
+}
+
+// A box in the parent's space of `node`, on screen.
+engine::Rect onScreen(Node* node, const engine::Rect& box) {
+    Node* parent = node->getParent();
+    const Vec2 a = parent->convertToWorldSpace(box.origin);
+    const Vec2 b = parent->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+// What the first customer shows and where the tutorial points: its wish is big enough to read
+// and sits inside its bubble, and the spotlight of the machine steps lands on the machine itself.
+TEST_F(P009Test, TheWishReadsInsideItsBubbleAndTheMachineStepsSpotlightTheMachine) {
+    P009* shop = openShop(true);
+    shop->startPlay();
+    stepFor(12.0f);
+    ASSERT_EQ(shop->m_vecInShop.size(), 1u);
+    Model* customer = shop->m_vecInShop.front();
+    const int food = customer->getTag();
+    ASSERT_GE(food, 1);
+    KivSkeletonAnimation* bubble = customer->getIdealBubble();
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_FALSE(bubble->getChildren().empty()) << "the wish is in the bubble";
+    Node* wish = bubble->getChildren().at(0);
+    const engine::Rect wishBox = onScreen(wish, wish->getBoundingBox());
+    const engine::Rect bubbleBox = onScreen(bubble, bubble->getBoundingBox());
+    EXPECT_GE(std::min(wishBox.size.width, wishBox.size.height), 60.0f) << "the wish is too small to read";
+    EXPECT_TRUE(bubbleBox.containsPoint(Vec2(wishBox.getMidX(), wishBox.getMidY())))
+        << "the wish lies outside its bubble";
+
+    const int machine = static_cast<int>(table(food)->getUserTag() + 0.1f) <= 3 ? 1 : 2;
+    Node* body = layout()->getSubLayer(machine == 1 ? "cakelayer" : "drinklayer")->getChildren().at(0);
+    const engine::Rect bodyBox = onScreen(body, body->getBoundingBox());
+    for (P009::noviceStep step : {3, 5}) {
+        shop->noviceTips(step);
+        stepFor(0.6f);
+        const Vec2 hole = worldOf(shop->m_pMaskHole);
+        EXPECT_TRUE(bodyBox.containsPoint(hole)) << "step " << step << ": the spotlight at (" << hole.x << ", " << hole.y
+                                                 << ") misses the machine";
+    }
 }
 
 TEST_F(P009Test, LeavingBeforeTheEndKeepsTheTutorialPending) {

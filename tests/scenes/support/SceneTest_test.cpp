@@ -3,6 +3,7 @@
 // the award added on the way back to the map.
 #include <gtest/gtest.h>
 
+#include "framework/bridge/KivUtils.h"
 #include "tests/scenes/SceneTestSupport.h"
 
 namespace {
@@ -43,6 +44,14 @@ TEST_F(SceneFixtureTest, PlaythroughOfARoomFromTheMapToItsStarsAndBack) {
     EXPECT_EQ(DataManager::getTotalStars(), stars + 3);
     EXPECT_EQ(PBase::getLastGame(), GAME_P007);
     EXPECT_TRUE(errorLines().empty()) << errorLines().front();
+}
+
+// The sound registry only notes a file it cannot find; a playthrough counts it as a missing asset.
+TEST_F(SceneFixtureTest, AMissingSoundFileIsAnErrorLine) {
+    KivUtils::addEffect("sound/no_such_sound.mp3");
+    const std::vector<std::string> errors = errorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("sound/no_such_sound.mp3"), std::string::npos) << errors[0];
 }
 
 }  // namespace
