@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorLines.h"
 #include "GLTest.h"
 #include "Interference.h"
 #include "SceneDriver.h"
@@ -302,22 +303,11 @@ protected:
         _lastShot = digest;
     }
 
-    // An error or fatal line, or the sound registry's note of a sound file it cannot find.
-    static bool isErrorLine(const std::string& line) {
-        return line.compare(0, 2, "E/") == 0 || line.compare(0, 2, "F/") == 0 ||
-               line.find("Not found sound file") != std::string::npos;
-    }
     // Error lines of the log (a missing node, picture, animation, sound or file is one);
     // lines containing any of `allowed` are left out.
+    static bool isErrorLine(const std::string& line) { return enginetest::isErrorLine(line); }
     static std::vector<std::string> errorLines(const std::vector<std::string>& allowed = {}) {
-        std::vector<std::string> lines;
-        for (const std::string& line : engine::Log::captured()) {
-            if (!isErrorLine(line)) continue;
-            bool skip = false;
-            for (const std::string& a : allowed) skip = skip || line.find(a) != std::string::npos;
-            if (!skip) lines.push_back(line);
-        }
-        return lines;
+        return enginetest::errorLines(allowed);
     }
 
     template <class T>

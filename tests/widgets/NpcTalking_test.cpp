@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "ErrorLines.h"
 #include "GLTest.h"
 #include "app/Common.h"
 #include "app/Loading.h"
@@ -191,12 +192,7 @@ protected:
         tap(world);
         recorder.poll(seconds());
     }
-    static std::vector<std::string> errorLines() {
-        std::vector<std::string> lines;
-        for (const std::string& line : engine::Log::captured())
-            if (line.rfind("E/", 0) == 0) lines.push_back(line);
-        return lines;
-    }
+    static std::vector<std::string> errorLines() { return enginetest::errorLines(); }
     static std::string joined(const std::vector<std::string>& lines) {
         std::string text;
         for (const std::string& line : lines) text += line + "\n";

@@ -16,6 +16,7 @@
 #include "engine/core/Director.h"
 #include "framework/nodes/KivSprite.h"
 #include "scenes/P003.h"
+#include "ErrorLines.h"
 #include "GLTest.h"
 #include "tests/app/AppTestSupport.h"
 #include "toolkit/HuxActionHelper.h"
@@ -105,12 +106,7 @@ protected:
             frame();
         }
     }
-    static std::vector<std::string> errorLines() {
-        std::vector<std::string> lines;
-        for (const std::string& line : engine::Log::captured())
-            if (line.compare(0, 2, "E/") == 0 || line.compare(0, 2, "F/") == 0) lines.push_back(line);
-        return lines;
-    }
+    static std::vector<std::string> errorLines() { return enginetest::errorLines(); }
 
     P003* _scene = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorLines.h"
 #include "GLTest.h"
 #include "activities/BeadScroll.h"
 #include "app/Common.h"
@@ -92,12 +93,7 @@ protected:
     static void forgetSounds() { Common::sound.clearAllExcept(std::vector<std::string>{}); }
 
     // Error lines of the log (a missing node, picture or file is one).
-    static std::vector<std::string> errorLines() {
-        std::vector<std::string> lines;
-        for (const std::string& line : engine::Log::captured())
-            if (line.compare(0, 2, "E/") == 0 || line.compare(0, 2, "F/") == 0) lines.push_back(line);
-        return lines;
-    }
+    static std::vector<std::string> errorLines() { return enginetest::errorLines(); }
 
     std::vector<engine::Node*> _scenes;
 };

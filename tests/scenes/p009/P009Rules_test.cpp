@@ -3,6 +3,7 @@
 // and the first-play tutorial.
 #include <gtest/gtest.h>
 
+#include "ErrorLines.h"
 #include "GLTest.h"
 
 #include <algorithm>
@@ -125,12 +126,7 @@ protected:
         tap(worldOf(item));
         frame();
     }
-    std::vector<std::string> errors() const {
-        std::vector<std::string> lines;
-        for (const std::string& line : engine::Log::captured())
-            if (line.compare(0, 2, "E/") == 0) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> errors() const { return enginetest::errorLines(); }
 
     P009* _shop = nullptr;
 };
