@@ -96,6 +96,5 @@ protected:
 
 private:
     void entryStep();
-    void logMissing(const char* function, const std::string& name) const;
     KivSprite* tableSprite() const;
 };

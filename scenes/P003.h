@@ -153,6 +153,5 @@ protected:
     P003() = default;
 
 private:
-    void logMissing(const char* function, const std::string& name) const;
     void forgetBead(KivSprite* bead);
 };

@@ -16,12 +16,13 @@
 #include "scenes/P004_002.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 
 using namespace engine;
 
 namespace {
 
-const char* const kTag = "P004";
+const SceneLog logMissing("P004");
 
 Node* createScene(void* userData) { return P004::createSceneNode(userData); }
 
@@ -34,7 +35,7 @@ P004* P004::createSceneNode(void* userData) {
     scene->userData = userData;
     scene->autorelease();
     if (!scene->init()) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "P004::createSceneNode", "scene set-up");
+        logMissing("P004::createSceneNode", "scene set-up");
         return nullptr;
     }
     return scene;
@@ -58,7 +59,7 @@ KivSprite* P004::base(int number) const {
     char name[8];
     std::snprintf(name, sizeof name, "%03d", number);
     KivSprite* sprite = sceneJson ? sceneJson->getSubSprite(name) : nullptr;
-    if (!sprite) Log::print(LOG_ERROR, kTag, "%s: %s", "base", name);
+    if (!sprite) logMissing("base", name);
     return sprite;
 }
 

@@ -27,24 +27,22 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 
 using namespace engine;
+constexpr auto formatPicture = &SceneHelpers::numbered;
 
 namespace {
 
 const char* const kTag = "P004_003";
+const SceneLog logMissing(kTag);
 
 Node* createScene(void* userData) { return P004_003::createSceneNode(userData); }
 
 PLoader s_loader(GAME_P004_003, &createScene, &P004_003::asyncLoadSceneResource);
-
-std::string formatPicture(const char* format, int number) {
-    char file[128];
-    std::snprintf(file, sizeof file, format, number);
-    return file;
-}
 
 }  // namespace
 
@@ -81,12 +79,14 @@ void P004_003::setBracelet(int number, Vector<KivSprite*>& beads) {
 }
 
 Node* P004_003::layoutNode(const char* name) const {
-    Node* node = sceneJson ? sceneJson->getSubNode(name) : nullptr;
-    if (!node) Log::print(LOG_ERROR, kTag, "%s: %s", "layoutNode", name);
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, "layoutNode", name);
 }
-KivSprite* P004_003::layoutSprite(const char* name) const { return dynamic_cast<KivSprite*>(layoutNode(name)); }
-KivLayer* P004_003::layoutLayer(const char* name) const { return dynamic_cast<KivLayer*>(layoutNode(name)); }
+KivSprite* P004_003::layoutSprite(const char* name) const {
+    return SceneHelpers::layoutChild<KivSprite>(sceneJson, logMissing, "layoutNode", name);
+}
+KivLayer* P004_003::layoutLayer(const char* name) const {
+    return SceneHelpers::layoutChild<KivLayer>(sceneJson, logMissing, "layoutNode", name);
+}
 
 Vec2 P004_003::worldOf(Node* node) const {
     if (node == nullptr) return Vec2();

@@ -195,7 +195,6 @@ public:
 protected:
     P005();
 
-    void logMissing(const char* function, const std::string& name) const;
     KivSprite* layoutSprite(const char* name) const;
     KivLayer* layoutLayer(const char* name) const;
 };

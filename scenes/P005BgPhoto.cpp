@@ -20,6 +20,7 @@
 #include "scenes/P005.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "widgets/ScrollDoubleLayer.h"
 #include "widgets/VScrollLayer.h"
 
@@ -29,6 +30,7 @@ using engine::Vec2;
 
 namespace {
 
+const SceneLog logMissing("P005");
 constexpr int kPhotoDialogZ = 12000;
 constexpr const char* kTakePicture = "game/01_common/ui/take002.png";
 constexpr const char* kLoadPicture = "game/01_common/ui/take001.png";

@@ -15,6 +15,7 @@
 #include "scenes/P005.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "widgets/Model.h"
 #include "widgets/ScrollDoubleLayer.h"
 
@@ -22,6 +23,8 @@ using engine::Node;
 using engine::Vec2;
 
 namespace {
+
+const SceneLog logMissing("P005");
 
 // The order in which the slots along the bottom are tried.
 const int kSlotOrder[] = {5, 4, 6, 3, 7, 2, 8, 1, 9, 10, 12, 11, 14, 13, 15, 3, 5, 8, 1};

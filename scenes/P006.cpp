@@ -16,6 +16,7 @@
 #include "framework/nodes/KivLayerJsonPreload.h"
 #include "framework/nodes/KivSprite.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "widgets/Model.h"
 
 using namespace engine;
@@ -23,6 +24,7 @@ using namespace engine;
 namespace {
 
 const char* const kTag = "P006";
+const SceneLog logMissing(kTag);
 
 PLoader s_loader(GAME_P006, &P006::createSceneNode, &P006::asyncLoadSceneResource);
 
@@ -85,10 +87,6 @@ std::string P006::cellKey(int row, int column) {
 _eBubbleColor P006::colourOf(KivSprite* sprite) {
     if (sprite == nullptr) return BUBBLE_NONE;
     return static_cast<_eBubbleColor>(static_cast<int>(sprite->getUserTag() + 0.1f));
-}
-
-void P006::logMissing(const char* function, const std::string& name) const {
-    Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
 }
 
 // ---------------------------------------------------------------- life cycle

@@ -23,6 +23,8 @@
 #include "framework/nodes/KivLayerJsonPreload.h"
 #include "framework/nodes/KivSprite.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarProgressBar.h"
 
 using namespace engine;
@@ -30,6 +32,7 @@ using namespace engine;
 namespace {
 
 const char* const kTag = "P007";
+const SceneLog logMissing(kTag);
 
 Node* createScene(void* userData) { return P007::createSceneNode(userData); }
 
@@ -73,14 +76,8 @@ P007::~P007() {
     m_pWorld = nullptr;
 }
 
-void P007::logMissing(const char* function, const std::string& name) const {
-    Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
-}
-
 Node* P007::layoutNode(const char* name) const {
-    Node* node = sceneJson ? sceneJson->getSubNode(name) : nullptr;
-    if (!node) logMissing("layoutNode", name);
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, "layoutNode", name);
 }
 
 bool P007::init() {

@@ -147,6 +147,5 @@ protected:
     P007() = default;
 
 private:
-    void logMissing(const char* function, const std::string& name) const;
     engine::Node* layoutNode(const char* name) const;
 };

@@ -24,6 +24,8 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/Model.h"
@@ -35,6 +37,7 @@ using namespace engine;
 namespace {
 
 const char* const kTag = "P010";
+const SceneLog logMissing(kTag);
 
 Node* createSalon(void* userData) { return P010::createSceneNode(userData); }
 
@@ -405,14 +408,11 @@ void P010::onExit() {
 // ---------------------------------------------------------------- helpers
 
 Node* P010::layoutNode(const char* name) const {
-    Node* node = sceneJson != nullptr ? sceneJson->getSubNode(name) : nullptr;
-    if (node == nullptr) logMissing("P010::layoutNode", name);
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, "P010::layoutNode", name);
 }
 
 KivSprite* P010::layoutSprite(const char* name) const {
-    auto* sprite = dynamic_cast<KivSprite*>(layoutNode(name));
-    return sprite;
+    return SceneHelpers::layoutChild<KivSprite>(sceneJson, logMissing, "P010::layoutNode", name);
 }
 
 KivSkeletonAnimation* P010::layoutSkeleton(const char* name) const {
@@ -421,10 +421,6 @@ KivSkeletonAnimation* P010::layoutSkeleton(const char* name) const {
 
 Node* P010::numberedNode(const char* stem, int n) const {
     return layoutNode(KivUtils::stringAddInt(stem, n, 3).c_str());
-}
-
-void P010::logMissing(const char* function, const std::string& name) const {
-    Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
 }
 
 KivSkeletonAnimation* P010::torviSkeleton() const { return m_pTorvi != nullptr ? m_pTorvi->skeleton : nullptr; }

@@ -25,6 +25,8 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 
@@ -33,6 +35,7 @@ using namespace engine;
 namespace {
 
 const char* const kTag = "P011";
+const SceneLog logMissing(kTag);
 
 Node* createBatter(void* userData) { return P011::createSceneNode(userData); }
 
@@ -471,11 +474,7 @@ void P011::scheduleFoodTip(float delay) {
     runAction(tip);
 }
 
-int P011::frontZ() const {
-    if (sceneJson == nullptr || sceneJson->getChildrenCount() == 0) return 1;
-    sceneJson->sortAllChildren();
-    return sceneJson->getChildren().back()->getLocalZOrder() + 1;
-}
+int P011::frontZ() const { return SceneHelpers::frontZ(sceneJson); }
 
 bool P011::onFoodTouchBegin(Node* node, KivTouchEvent* event) {
     stopFoodTip();
@@ -721,15 +720,11 @@ void P011::mixingDone() {
 // ---------------------------------------------------------------- helpers
 
 Node* P011::layoutNode(const char* function, const char* name) const {
-    Node* node = sceneJson != nullptr ? sceneJson->getSubNode(name) : nullptr;
-    if (node == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", function, name);
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, function, name);
 }
 
 KivSprite* P011::layoutSprite(const char* function, const char* name) const {
-    KivSprite* sprite = sceneJson != nullptr ? sceneJson->getSubSprite(name) : nullptr;
-    if (sprite == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", function, name);
-    return sprite;
+    return SceneHelpers::layoutChild<KivSprite>(sceneJson, logMissing, function, name);
 }
 
 KivSkeletonAnimation* P011::layoutSkeleton(const char* function, const char* name) const {
@@ -739,12 +734,7 @@ KivSkeletonAnimation* P011::layoutSkeleton(const char* function, const char* nam
 }
 
 float P011::animationSeconds(KivSkeletonAnimation* skeleton, const char* name) const {
-    const auto* animation = skeleton != nullptr ? skeleton->getAnimation(name) : nullptr;
-    if (animation == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "P011::animationSeconds", name);
-        return 0.0f;
-    }
-    return animation->getDuration();
+    return SceneHelpers::animationSeconds(skeleton, name, logMissing, "P011::animationSeconds");
 }
 
 Vec2 P011::worldOf(Node* node) {
@@ -754,12 +744,7 @@ Vec2 P011::worldOf(Node* node) {
 }
 
 void P011::particleOn(const char* file, Node* parent, Node* target) {
-    ParticleSystem* particle = HuxUtils::playParticle(file, parent, PARTICLE_Z);
-    if (particle == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "P011::particleOn", file);
-        return;
-    }
-    particle->setPosition(parent->convertToNodeSpace(worldOf(target)));
+    SceneHelpers::particleOn(file, parent, PARTICLE_Z, target, logMissing, "P011::particleOn");
 }
 
 void P011::removeLater(Node* node) {

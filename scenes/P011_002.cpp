@@ -24,6 +24,8 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 
@@ -32,6 +34,7 @@ using namespace engine;
 namespace {
 
 const char* const kTag = "P011_002";
+const SceneLog logMissing(kTag);
 
 Node* createPouring(void* userData) { return P011_002::createSceneNode(userData); }
 
@@ -605,9 +608,7 @@ void P011_002::scheduleTip(int tag, float delay, void (P011_002::*tip)()) {
 }
 
 Node* P011_002::layoutNode(const char* function, const char* name) const {
-    Node* node = sceneJson != nullptr ? sceneJson->getSubNode(name) : nullptr;
-    if (node == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", function, name);
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, function, name);
 }
 
 KivSkeletonAnimation* P011_002::layoutSkeleton(const char* function, const char* name) const {
@@ -617,12 +618,7 @@ KivSkeletonAnimation* P011_002::layoutSkeleton(const char* function, const char*
 }
 
 float P011_002::animationSeconds(KivSkeletonAnimation* skeleton, const char* name) const {
-    const auto* animation = skeleton != nullptr ? skeleton->getAnimation(name) : nullptr;
-    if (animation == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "P011_002::animationSeconds", name);
-        return 0.0f;
-    }
-    return animation->getDuration();
+    return SceneHelpers::animationSeconds(skeleton, name, logMissing, "P011_002::animationSeconds");
 }
 
 Vec2 P011_002::worldOf(Node* node) {
@@ -635,18 +631,8 @@ Vec2 P011_002::inLayout(Node* node) const {
     return sceneJson != nullptr ? sceneJson->convertToNodeSpace(worldOf(node)) : worldOf(node);
 }
 
-int P011_002::frontZ() const {
-    if (sceneJson == nullptr || sceneJson->getChildrenCount() == 0) return 1;
-    sceneJson->sortAllChildren();
-    return sceneJson->getChildren().back()->getLocalZOrder() + 1;
-}
+int P011_002::frontZ() const { return SceneHelpers::frontZ(sceneJson); }
 
 void P011_002::particleOn(const char* file, Node* target) {
-    if (sceneJson == nullptr || target == nullptr) return;
-    ParticleSystem* particle = HuxUtils::playParticle(file, sceneJson, PARTICLE_Z);
-    if (particle == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "P011_002::particleOn", file);
-        return;
-    }
-    particle->setPosition(inLayout(target));
+    SceneHelpers::particleOn(file, sceneJson, PARTICLE_Z, target, logMissing, "P011_002::particleOn");
 }

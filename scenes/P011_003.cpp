@@ -28,6 +28,7 @@
 #include "scenes/P011_004.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 
 using namespace engine;
 using engine::physics::PTM_RATIO;
@@ -35,6 +36,7 @@ using engine::physics::PTM_RATIO;
 namespace {
 
 const char* const kTag = "P011_003";
+const SceneLog logMissing(kTag);
 
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr uint16_t kCategory = 1;
@@ -101,10 +103,6 @@ P011_003::~P011_003() {
     m_pWorld = nullptr;
     m_pMouseJoint = nullptr;
     m_pGroundBody = nullptr;
-}
-
-void P011_003::logMissing(const char* function, const std::string& name) const {
-    Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
 }
 
 bool P011_003::init() {

@@ -17,12 +17,14 @@
 #include "framework/nodes/KivTouchEvent.h"
 #include "scenes/P012.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 
 using namespace engine;
 using engine::physics::PTM_RATIO;
 
 namespace {
 
+const SceneLog logMissing("P012");
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr bool kDebugApp = false;
 constexpr uint16_t kCategory = 1;

@@ -23,6 +23,8 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 
@@ -31,6 +33,7 @@ using namespace engine;
 namespace {
 
 const char* const kTag = "P012_002";
+const SceneLog logMissing(kTag);
 
 Node* createScene(void* userData) { return P012_002::createSceneNode(userData); }
 
@@ -81,9 +84,7 @@ float P012_002::durationOf(KivSkeletonAnimation* skeleton, const char* name) {
 }
 
 Node* P012_002::layoutNode(const char* name) const {
-    Node* node = sceneJson ? sceneJson->getSubNode(name) : nullptr;
-    if (node == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", "layoutNode", name);
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, "layoutNode", name);
 }
 
 KivSkeletonAnimation* P012_002::mixSkeleton(const char* name) const {

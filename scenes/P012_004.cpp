@@ -19,6 +19,8 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 
@@ -27,6 +29,7 @@ using namespace engine;
 namespace {
 
 const char* const kTag = "P012_004";
+const SceneLog logMissing(kTag);
 
 Node* createScene(void* userData) { return P012_004::createSceneNode(userData); }
 
@@ -56,9 +59,7 @@ float P012_004::liftSeconds(float gap) { return gap > 0 ? PLATE_LIFT / (2 * gap)
 float P012_004::restSeconds(float gap) { return gap > PLATE_LIFT ? (gap - PLATE_LIFT) / (2 * gap) : 0; }
 
 KivSprite* P012_004::layoutSprite(const char* name) const {
-    KivSprite* sprite = sceneJson ? sceneJson->getSubSprite(name) : nullptr;
-    if (sprite == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", "layoutSprite", name);
-    return sprite;
+    return SceneHelpers::layoutChild<KivSprite>(sceneJson, logMissing, "layoutSprite", name);
 }
 
 bool P012_004::init() {

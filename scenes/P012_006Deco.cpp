@@ -20,12 +20,13 @@
 #include "scenes/P012_005.h"
 #include "scenes/P012_006.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 
 using namespace engine;
 
 namespace {
 
-const char* const kTag = "P012_006";
+const SceneLog logMissing("P012_006");
 
 std::string kindName(const char* stem, int kind) { return stem + std::to_string(kind); }
 
@@ -60,7 +61,7 @@ void P012_006::initSceneDeco() {
     if (Node* outline = sceneJson->getSubNode("outline")) outline->setVisible(false);
     Node* layer = sceneJson->getSubNode("decolayer");
     if (layer == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "initSceneDeco", "decolayer");
+        logMissing("initSceneDeco", "decolayer");
         return;
     }
     for (Node* child : layer->getChildren()) {
@@ -85,7 +86,7 @@ void P012_006::initRandDeco() {
         std::snprintf(file, sizeof file, DECO_PICTURE, kinds[static_cast<size_t>(n)]);
         KivSprite* deco = KivSprite::create(file, true);
         if (deco == nullptr) {
-            Log::print(LOG_ERROR, kTag, "%s: %s", "initRandDeco", file);
+            logMissing("initRandDeco", file);
             continue;
         }
         deco->setTag(kinds[static_cast<size_t>(n)]);
@@ -103,7 +104,7 @@ void P012_006::setRandDecoFirstPos() {
     if (KivBase* base = KivBase::convertToKivBase(band))
         middle = band->getPositionX() + base->getContentScaleSize().width / 2;
     else
-        Log::print(LOG_ERROR, kTag, "%s: %s", "setRandDecoFirstPos", "movelayer");
+        logMissing("setRandDecoFirstPos", "movelayer");
     std::vector<float> widths;
     for (KivSprite* deco : m_vecDecorations) widths.push_back(deco->getContentScaleSize().width);
     const std::vector<float> xs = rowCentres(middle, widths);
@@ -171,7 +172,7 @@ void P012_006::onTouchDeco(Touch* touch, Event*) {
 void P012_006::creatOutLine(KivSprite* deco) {
     KivSprite* ring = KivSprite::create(RING_PICTURE, true);
     if (ring == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "creatOutLine", RING_PICTURE);
+        logMissing("creatOutLine", RING_PICTURE);
         return;
     }
     ring->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -217,7 +218,7 @@ void P012_006::decoFinishAnimation() {
     Node* pot = sceneJson->getSubNode("pot_f");
     KivBase* potBase = KivBase::convertToKivBase(pot);
     if (potBase == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "decoFinishAnimation", "pot_f");
+        logMissing("decoFinishAnimation", "pot_f");
         return;
     }
     const Vec2 p = potBase->getPositionInNode(sceneJson);
@@ -279,7 +280,7 @@ void P012_006::saveDecoNum(KivSprite* deco) {
     addCollected(P012_005::s_vecTagData, kindOf(deco));
     Label* count = sceneJson->getSubLabel("count");
     if (count == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "saveDecoNum", "count");
+        logMissing("saveDecoNum", "count");
         return;
     }
     count->setVisible(true);

@@ -37,11 +37,14 @@
 #include "framework/nodes/KivLayer.h"
 #include "framework/nodes/KivLayerJson.h"
 #include "framework/nodes/KivSprite.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 
 using engine::Node;
 using engine::Rect;
 using engine::Size;
 using engine::Vec2;
+using SceneHelpers::insideContent;
 
 std::map<std::string, int64_t> HuxUtils::s_canClickTimeMap;
 std::string HuxUtils::s_lastVoice;
@@ -50,11 +53,11 @@ std::map<std::string, Vec2> HuxUtils::s_movePositionMap;
 
 namespace {
 
+const SceneLog logFailure("HuxUtils", engine::LOG_DEBUG);
+
 // The highest alpha that still counts as transparent.
 constexpr uint8_t kTransparentAlpha = 4;
 constexpr int kSkeletonQueueTrack = 0;
-
-void logFailure(const char* where, const char* what) { KIVLOG("%s: %s", where, what); }
 
 std::string particlePath(const char* name) {
     std::string path(name);
@@ -105,10 +108,6 @@ void collectEnabledStates(KivBase* base, HuxUtils::EnabledStates& out) {
 
 double cross(const Vec2& u, const Vec2& v) {
     return static_cast<double>(u.x) * v.y - static_cast<double>(u.y) * v.x;
-}
-
-bool insideContent(const Vec2& p, const Size& size) {
-    return p.x >= 0.0f && p.x <= size.width && p.y >= 0.0f && p.y <= size.height;
 }
 
 }  // namespace
