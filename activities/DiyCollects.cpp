@@ -28,6 +28,7 @@
 #include "toolkit/SceneLog.h"
 
 using namespace engine;
+using SceneHelpers::numbered;
 using SceneHelpers::writable;
 
 namespace {
@@ -120,17 +121,14 @@ void Diy::showCollects(float delay) {
     const std::vector<std::string> list = DataManager::getSavedCollects(diyKind);
     int placed = 0;
     for (int i = 1; i <= COLLECT_PLACES; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "dot_%i", i);
-        if (Node* dot = chestLayout->getSubNode(name)) dot->setVisible(false);
+        if (Node* dot = chestLayout->getSubNode(numbered("dot_%i", i).c_str())) dot->setVisible(false);
         if (i > static_cast<int>(list.size())) continue;
         const std::string path = writable(list[i - 1]);
         if (!FileUtils::getInstance()->isFileExist(path)) continue;
         KivSprite* picture = KivSprite::create(path, true);
         if (picture == nullptr) continue;
         ++placed;
-        std::snprintf(name, sizeof name, "dot_%i", placed);
-        Node* dot = chestLayout->getSubNode(name);
+        Node* dot = chestLayout->getSubNode(numbered("dot_%i", placed).c_str());
         if (dot == nullptr || dot->getParent() == nullptr) continue;
         picture->setPosition(dot->getPosition());
         dot->getParent()->addChild(picture);

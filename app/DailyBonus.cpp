@@ -23,6 +23,7 @@
 #include "framework/nodes/KivTouchEvent.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
 #include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 
@@ -66,11 +67,7 @@ constexpr const char* kParticleClose = "particles/bgchange.plist";
 
 constexpr const char* kStarChangeEvent = "star_change_notify";
 
-std::string giftNodeName(int day) {
-    char name[32];
-    snprintf(name, sizeof(name), DailyBonus::GIFT_NAME_FORMAT, day);
-    return name;
-}
+std::string giftNodeName(int day) { return SceneHelpers::numbered(DailyBonus::GIFT_NAME_FORMAT, day); }
 
 bool isGiftReceived(const char* key) { return DataManager::isItemGetted(key) || DataManager::isWaitItemGetted(key); }
 

@@ -16,6 +16,7 @@
 #include "scenes/P004_002.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
 #include "toolkit/SceneLog.h"
 
 using namespace engine;
@@ -56,11 +57,7 @@ bool P004::init() {
 }
 
 KivSprite* P004::base(int number) const {
-    char name[8];
-    std::snprintf(name, sizeof name, "%03d", number);
-    KivSprite* sprite = sceneJson ? sceneJson->getSubSprite(name) : nullptr;
-    if (!sprite) logMissing("base", name);
-    return sprite;
+    return SceneHelpers::layoutChild<KivSprite>(sceneJson, logMissing, "base", SceneHelpers::numbered("%03d", number));
 }
 
 void P004::initSelect() {

@@ -134,7 +134,7 @@ void P005::startStep() {
     _starBar = StarBar::create(this, 1.0f);
     if (_starBar) _starBar->show(true, 0.5f);
     initPemberloi();
-    if (engine::ParticleSystem* particle = HuxUtils::playParticle("particles/character.plist", sceneJson, 200)) {
+    if (engine::ParticleSystem* particle = HuxUtils::playParticle("particles/character.plist", sceneJson, HuxUtils::ORDER_PARTICLE_Z)) {
         if (_heroine) particle->setPosition(_heroine->getPosition());
     }
 }

@@ -205,7 +205,7 @@ void P005::selectBgFromCamera_2(int tag, const char* path) {
             engine::Spawn::create(engine::ScaleTo::create(0.5f, 0), engine::RotateBy::create(0.5f, 360.0f)),
             engine::CallFunc::create([background, layout]() {
                 if (KivSprite* bg = background.get()) bg->setVisible(true);
-                if (layout) HuxUtils::playParticle("particles/bgchange.plist", layout, 200);
+                if (layout) HuxUtils::playParticle("particles/bgchange.plist", layout, HuxUtils::ORDER_PARTICLE_Z);
                 Common::sound.play("P005:007");
             }),
             engine::RemoveSelf::create()));
@@ -323,7 +323,7 @@ void P005::selectPhotoFromDevice(int, const char* path) {
             KivSprite* p = weakPhoto.get();
             if (!scene || !p) return;
             scene->loadBgPhotoWithTexture(p->getTexture());
-            HuxUtils::playParticle("magic.plist", scene, 200);
+            HuxUtils::playParticle("magic.plist", scene, HuxUtils::ORDER_PARTICLE_Z);
             Common::sound.play("Common:014");
         }),
         engine::RemoveSelf::create()));

@@ -302,7 +302,7 @@ void P005::photoFrameOperate(KivSprite* item) {
             }
         }
         if (engine::ParticleSystem* particle =
-                HuxUtils::playParticle(_particleNames[9 + _bigDecoIndex].c_str(), this, 200)) {
+                HuxUtils::playParticle(_particleNames[9 + _bigDecoIndex].c_str(), this, HuxUtils::ORDER_PARTICLE_Z)) {
             particle->setPosition(convertToNodeSpace(_frameSprite->getParent()->convertToWorldSpace(
                 _frameSprite->getPosition())));
         }

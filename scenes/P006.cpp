@@ -16,6 +16,7 @@
 #include "framework/nodes/KivLayerJsonPreload.h"
 #include "framework/nodes/KivSprite.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
 #include "toolkit/SceneLog.h"
 #include "widgets/Model.h"
 
@@ -56,14 +57,12 @@ void P006::asyncLoadSceneResource() {
 }
 
 std::string P006::getBubbleFile(_eBubbleColor color) {
-    char name[64];
     switch (color) {
         case BUBBLE_RED:
         case BUBBLE_YELLOW:
         case BUBBLE_BLUE:
         case BUBBLE_GREEN:
-            std::snprintf(name, sizeof(name), "game/03_minigame/p006/pop%03i.png", static_cast<int>(color));
-            return name;
+            return SceneHelpers::numbered("game/03_minigame/p006/pop%03i.png", static_cast<int>(color));
         case BUBBLE_RAINBOW: return "game/03_minigame/p006/raibowpop.png";
         case BUBBLE_BOMB: return "game/03_minigame/p006/boompop.png";
         case BUBBLE_PET: return "game/03_minigame/p006/petpop.png";

@@ -156,7 +156,7 @@ void P007::tutorialMonsterClicked(Node* node, KivTouchEvent*) {
     KivBase* monster = KivBase::convertToKivBase(node);
     const Vec2 place = (monster ? monster->getPositionWorld() : node->getPosition()) + Vec2(0.0f, 60.0f);
     for (const char* name : {"icon.plist", "head.plist"}) {
-        if (ParticleSystem* particle = HuxUtils::playParticle(name, this, 200))
+        if (ParticleSystem* particle = HuxUtils::playParticle(name, this, HuxUtils::ORDER_PARTICLE_Z))
             particle->setPosition(convertToNodeSpace(place));
     }
     if (Node* group = node->getParent()) group->setVisible(false);
@@ -226,7 +226,7 @@ void P007::scoreAdd1() {
     const int stars = starsForScore(score);
     if (stars > 0 && starProgressBar) starProgressBar->lightToStar(stars, true, true);
 
-    if (ParticleSystem* particle = HuxUtils::playParticle("icon.plist", this, 200)) {
+    if (ParticleSystem* particle = HuxUtils::playParticle("icon.plist", this, HuxUtils::ORDER_PARTICLE_Z)) {
         particle->setPosition(
             convertToNodeSpace(m_pScoreLabel->convertToWorldSpaceAR(Vec2::ZERO) + Vec2(35.0f, 35.0f)));
         particle->setLocalZOrder(666);

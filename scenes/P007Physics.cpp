@@ -302,7 +302,7 @@ void P007::disableUpdateBody(b2Body* body) {
     if (kind == PROP_SPACECRAFT) stopSoundKey("P007:011");
     Common::sound.play("P007:017");
     queueBodyToDestroy(body);
-    if (ParticleSystem* particle = HuxUtils::playParticle("click.plist", this, 200))
+    if (ParticleSystem* particle = HuxUtils::playParticle("click.plist", this, HuxUtils::ORDER_PARTICLE_Z))
         particle->setPosition(convertToNodeSpace(base->getPositionWorld()));
 }
 

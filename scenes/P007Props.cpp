@@ -19,7 +19,7 @@ using namespace engine;
 namespace {
 
 void playParticleAt(const char* name, Node* scene, const Vec2& world) {
-    if (ParticleSystem* particle = HuxUtils::playParticle(name, scene, 200))
+    if (ParticleSystem* particle = HuxUtils::playParticle(name, scene, HuxUtils::ORDER_PARTICLE_Z))
         particle->setPosition(scene->convertToNodeSpace(world));
 }
 
@@ -71,7 +71,7 @@ void P007::bodyClicked(Node* node, KivTouchEvent*) {
             m_fFallInterval = FAST_FALL_INTERVAL;
             m_fPropEffectTime = FAST_SECONDS;
             playParticleAt("click.plist", this, world);
-            HuxUtils::playParticle("fast.plist", this, 200);
+            HuxUtils::playParticle("fast.plist", this, HuxUtils::ORDER_PARTICLE_Z);
             Common::sound.play("P007:010");
             HuxUtils::playVoice("P007:015", 0, 0);
             node->setUserData(nullptr);
@@ -107,7 +107,7 @@ void P007::bodyClicked(Node* node, KivTouchEvent*) {
         case PROP_BOOM: {
             Common::sound.play("P007:013");
             m_fPropTime = BOOM_PROP_INTERVAL;
-            HuxUtils::playParticle("p007boom.plist", this, 200);
+            HuxUtils::playParticle("p007boom.plist", this, HuxUtils::ORDER_PARTICLE_Z);
             m_pCurrentProp = node;
             RefGuard keep(node);
             destoryBody(body);

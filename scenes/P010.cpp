@@ -44,7 +44,7 @@ Node* createSalon(void* userData) { return P010::createSceneNode(userData); }
 PLoader s_loader(GAME_P010, &createSalon, &P010::asyncLoadSceneResource);
 
 // Every finger hint repeats until stopped: the unsigned value of -2.
-constexpr unsigned int kEndless = 4294967294u;
+constexpr unsigned int kEndless = HuxTipHelper::REPEAT_UNTIL_STOPPED;
 constexpr float kHintPause = 5.0f;
 
 const char* const kCycleReactions[] = {"aniClick", "aniNod", "aniSalute", "aniShake", "aniSmile"};

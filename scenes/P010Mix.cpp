@@ -543,7 +543,7 @@ void P010::hairPen(int n) {
         const Size size = scene->m_pHairRect->getContentSize();
         const Vec2 to = worldPointOf(scene->m_pHairRect, size.width * 0.5f, size.height * 0.5f + 50.0f);
         HuxTipHelper::playFingerDragTip(scene, scene->convertToNodeSpace(from), scene->convertToNodeSpace(to), 1.0f,
-                                        4294967294u, nullptr, 0.0f, 5.0f);
+                                        HuxTipHelper::REPEAT_UNTIL_STOPPED, nullptr, 0.0f, 5.0f);
     };
     if (tool->isEnabled()) {
         HuxUtils::playParticle("hair.plist", tool, PARTICLE_Z);

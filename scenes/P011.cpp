@@ -42,7 +42,7 @@ Node* createBatter(void* userData) { return P011::createSceneNode(userData); }
 PLoader s_loader(GAME_P011, &createBatter, &P011::asyncLoadSceneResource);
 
 // Every endless finger hint: the unsigned value of -2.
-constexpr unsigned int kEndless = 4294967294u;
+constexpr unsigned int kEndless = HuxTipHelper::REPEAT_UNTIL_STOPPED;
 
 enum FoodKind : int { FOOD_FLOUR = 0, FOOD_MILK = 1, FOOD_EGG = 2 };
 

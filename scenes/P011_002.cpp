@@ -40,7 +40,7 @@ Node* createPouring(void* userData) { return P011_002::createSceneNode(userData)
 
 PLoader s_loader(GAME_P011_002, &createPouring, &P011_002::asyncLoadSceneResource);
 
-constexpr unsigned int kEndless = 4294967294u;
+constexpr unsigned int kEndless = HuxTipHelper::REPEAT_UNTIL_STOPPED;
 
 const Vec2 kPourOffset(189.0f, 264.0f);
 

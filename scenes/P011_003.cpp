@@ -535,7 +535,7 @@ void P011_003::throwPancake() {
         pancake->setAnchorPoint(Vec2(0.5f, 0.5f));
         addChild(pancake, Z_PANEL);
         pancake->setPosition(Vec2(front.x, front.y - 20.0f));
-        if (!HuxUtils::playParticle(THROWN_PARTICLE, pancake, 200)) logMissing("throwPancake", THROWN_PARTICLE);
+        if (!HuxUtils::playParticle(THROWN_PARTICLE, pancake, HuxUtils::ORDER_PARTICLE_Z)) logMissing("throwPancake", THROWN_PARTICLE);
 
         const float side = KivUtils::randomInt(2) == 0 ? -1.0f : 1.0f;
         const float reach = static_cast<float>(KivUtils::randomInt(100)) + pancake->getBoundingBox().size.width + halfFront;

@@ -40,7 +40,7 @@ namespace {
 const char* const kTag = "P011_004";
 const SceneLog logMissing(kTag);
 
-constexpr unsigned int kDepth24Stencil8 = 0x88F0;
+constexpr unsigned int kDepth24Stencil8 = RenderTexture::DEPTH24_STENCIL8;
 
 Node* createScene(void* userData) { return P011_004::createSceneNode(userData); }
 

@@ -261,7 +261,7 @@ void P012::deliverScoop() {
     const std::string name = KivUtils::stringAddInt("pumpking_inside_dish", m_iScoopCount - 1, 3);
     if (Node* portion = layoutNode("deliverScoop", name.c_str())) {
         portion->setVisible(true);
-        HuxUtils::playParticle(MAGIC_PARTICLE, portion, 200);
+        HuxUtils::playParticle(MAGIC_PARTICLE, portion, HuxUtils::ORDER_PARTICLE_Z);
     }
     Common::sound.play("P012:007");
     if (m_iScoopCount != SCOOPS + 1) {

@@ -330,7 +330,7 @@ void P012::onSceneTouchEnd(Node*, KivTouchEvent*) {
 }
 
 void P012::gameOver() {
-    HuxUtils::playParticle(MAGIC_PARTICLE, this, 200);
+    HuxUtils::playParticle(MAGIC_PARTICLE, this, HuxUtils::ORDER_PARTICLE_Z);
     Common::sound.play("Common:058");
     HuxUtils::delayExecuteWithNode(this, 2.5f, CallFunc::create([]() { Loading::gotoScene(GAME_P012_002, nullptr); }));
 }

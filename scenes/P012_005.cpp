@@ -367,7 +367,7 @@ bool P012_005::saveDumplingRender() {
     const Size size = renderSizeOf(plate, RENDER_MARGIN);
     if (m_pDecoLayer) m_pDecoLayer->setDecorationsDeletingIsVisible(false);
     RenderTexture* render = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
-                                                  Texture2D::PixelFormat::RGBA8888, 0x88F0);
+                                                  Texture2D::PixelFormat::RGBA8888, RenderTexture::DEPTH24_STENCIL8);
     bool saved = false;
     if (render == nullptr) {
         Log::print(LOG_ERROR, kTag, "%s: %s", "saveDumplingRender", "no render texture");

@@ -20,6 +20,7 @@
 #include "scenes/P012_005.h"
 #include "scenes/P012_006.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
 #include "toolkit/SceneLog.h"
 
 using namespace engine;
@@ -30,11 +31,7 @@ const SceneLog logMissing("P012_006");
 
 std::string kindName(const char* stem, int kind) { return stem + std::to_string(kind); }
 
-std::string shapeName(int kind) {
-    char name[8];
-    std::snprintf(name, sizeof name, "%03d", kind);
-    return name;
-}
+std::string shapeName(int kind) { return SceneHelpers::numbered("%03d", kind); }
 
 }  // namespace
 
@@ -82,8 +79,7 @@ void P012_006::initRandDeco() {
     const std::vector<int> kinds = HuxUtils::getShuffleVector(1, DECO_KINDS);
     const int count = std::rand() % 4 + 4;
     for (int n = 0; n < count && n < static_cast<int>(kinds.size()); ++n) {
-        char file[64];
-        std::snprintf(file, sizeof file, DECO_PICTURE, kinds[static_cast<size_t>(n)]);
+        const std::string file = SceneHelpers::numbered(DECO_PICTURE, kinds[static_cast<size_t>(n)]);
         KivSprite* deco = KivSprite::create(file, true);
         if (deco == nullptr) {
             logMissing("initRandDeco", file);

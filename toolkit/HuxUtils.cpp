@@ -20,6 +20,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/math/AffineTransform.h"
 #include "engine/platform/Image.h"
 #include "engine/renderer/GLProgram.h"
@@ -383,7 +384,7 @@ void HuxUtils::updateAngleWhenMove(Node* node, const std::string& key, _eDirecti
     });
     engine::Action* tracker = engine::Repeat::create(
         engine::Sequence::create(engine::DelayTime::create(HEADING_STEP_SECONDS), track),
-        static_cast<uint32_t>(std::min(steps, 4294967294.0)));
+        static_cast<uint32_t>(std::min(steps, static_cast<double>(engine::Scheduler::REPEAT_FOREVER))));
     tracker->setTag(HEADING_ACTION_TAG);
     node->runAction(tracker);
 }

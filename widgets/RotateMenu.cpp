@@ -253,7 +253,7 @@ void RotateMenu::finishTurn(Model* model, float direction) {
     updatePosition();
     clickZOrders.clear();
 
-    if (engine::ParticleSystem* particle = HuxUtils::playParticle(PICK_PARTICLE, model, 200))
+    if (engine::ParticleSystem* particle = HuxUtils::playParticle(PICK_PARTICLE, model, HuxUtils::ORDER_PARTICLE_Z))
         particle->setPositionY(0.7f * model->getContentScaleSize().height);
     model->playAnimation(PICK_ANIMATION, false, 0);
     onClickModelSound(model);
