@@ -383,10 +383,16 @@ void P004_003::endCut() {
     scissor->stopAllActions();
     HuxActionHelper::playEaseMoveOutScreenAction(scissor, DirectionBottom, 0, nullptr, false);
     Common::sound.play("P004:009");
+    // The white fade runs on the running scene and can outlive this layer.
+    WeakPtr<P004_003> self(this);
     HuxUtils::changeScene(
-        [this]() {
-            if (doneSprite) doneSprite->setVisible(false);
-            if (bracelet && stick && bracelet->getParent()) bracelet->getParent()->reorderChild(bracelet, stick->getLocalZOrder() + 1);
+        [self]() {
+            P004_003* scene = self.get();
+            if (scene == nullptr) return;
+            if (scene->doneSprite) scene->doneSprite->setVisible(false);
+            KivLayer* bracelet = scene->bracelet;
+            if (bracelet && scene->stick && bracelet->getParent())
+                bracelet->getParent()->reorderChild(bracelet, scene->stick->getLocalZOrder() + 1);
         },
         nullptr, 1.0f);
     HuxUtils::delayExecuteWithNode(this, 2.0f, CallFunc::create([this]() { readyDeco(); }));
