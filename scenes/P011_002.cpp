@@ -513,23 +513,12 @@ void P011_002::onBowlTouchEnd(Node* node, KivTouchEvent*) {
 
 void P011_002::offTip() {
     if (m_pSwitch == nullptr || sceneJson == nullptr) return;
-    HuxActionHelper::playBounceAction(m_pSwitch, 1, true);
-    KivSprite* sw = m_pSwitch;
-    HuxUtils::delayExecuteWithNode(m_pSwitch, 0.6f, CallFunc::create([sw]() {
-                                       HuxActionHelper::playBreathAction(sw, false, 0.95f);
-                                   }));
-    KivSprite* finger = HuxTipHelper::playFingerTouchTip(sceneJson, inLayout(m_pSwitch), 0);
+    KivSprite* finger = SceneHelpers::showSwitchTip(sceneJson, m_pSwitch);
     Node* pose = sceneJson->getSubNode("finger");
     if (finger != nullptr && pose != nullptr) finger->setRotation(pose->getRotation());
 }
 
-void P011_002::stopOffTip() {
-    if (m_pSwitch != nullptr) {
-        m_pSwitch->stopAllActions();
-        m_pSwitch->restoreSavedScale(0);
-    }
-    if (sceneJson != nullptr) HuxTipHelper::stopFingerTouchTip(sceneJson);
-}
+void P011_002::stopOffTip() { SceneHelpers::stopSwitchTip(sceneJson, m_pSwitch); }
 
 void P011_002::onSwitchClick(Node*, KivTouchEvent*) {
     stopOffTip();

@@ -394,22 +394,10 @@ void P012_002::mixMachineAnimation() {
 void P012_002::offTip() {
     auto* off = dynamic_cast<KivSprite*>(layoutNode("off"));
     if (off == nullptr || sceneJson == nullptr) return;
-    HuxActionHelper::playBounceAction(off, 1, true);
-    off->runAction(Sequence::create(DelayTime::create(0.6f), CallFunc::create([off]() {
-                                        HuxActionHelper::playBreathAction(off, false, 0.95f);
-                                    }),
-                                    nullptr));
-    if (KivSprite* finger = HuxTipHelper::playFingerTouchTip(sceneJson, sceneJson->convertToNodeSpace(worldOf(off)), 0))
-        finger->setRotation(-220);
+    if (KivSprite* finger = SceneHelpers::showSwitchTip(sceneJson, off)) finger->setRotation(-220);
 }
 
-void P012_002::stopOffTip() {
-    auto* off = dynamic_cast<KivSprite*>(layoutNode("off"));
-    if (off == nullptr) return;
-    off->stopAllActions();
-    off->restoreSavedScale(0);
-    if (sceneJson) HuxTipHelper::stopFingerTouchTip(sceneJson);
-}
+void P012_002::stopOffTip() { SceneHelpers::stopSwitchTip(sceneJson, dynamic_cast<KivSprite*>(layoutNode("off"))); }
 
 void P012_002::onOffClicked(Node* node, KivTouchEvent*) {
     stopOffTip();

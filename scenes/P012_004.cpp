@@ -194,22 +194,10 @@ void P012_004::doorIsOpen(bool open) {
 void P012_004::offTip() {
     if (m_pOffSwitch == nullptr || sceneJson == nullptr) return;
     m_pOffSwitch->setEnabled(true, true);
-    HuxActionHelper::playBounceAction(m_pOffSwitch, 1, true);
-    KivSprite* off = m_pOffSwitch;
-    off->runAction(Sequence::create(DelayTime::create(0.6f), CallFunc::create([off]() {
-                                        HuxActionHelper::playBreathAction(off, false, 0.95f);
-                                    }),
-                                    nullptr));
-    if (KivSprite* finger = HuxTipHelper::playFingerTouchTip(sceneJson, sceneJson->convertToNodeSpace(worldOf(off)), 0))
-        finger->setRotation(-220);
+    if (KivSprite* finger = SceneHelpers::showSwitchTip(sceneJson, m_pOffSwitch)) finger->setRotation(-220);
 }
 
-void P012_004::stopOffTip() {
-    if (m_pOffSwitch == nullptr) return;
-    m_pOffSwitch->stopAllActions();
-    m_pOffSwitch->restoreSavedScale(0);
-    if (sceneJson) HuxTipHelper::stopFingerTouchTip(sceneJson);
-}
+void P012_004::stopOffTip() { SceneHelpers::stopSwitchTip(sceneJson, m_pOffSwitch); }
 
 void P012_004::onOffClicked(Node*, KivTouchEvent*) {
     if (homeButton) homeButton->setEnabled(false, true);

@@ -9,6 +9,10 @@
 #include "engine/skeleton/Animation.h"
 #include "framework/graphics/KivSkeletonAnimation.h"
 #include "framework/nodes/KivBase.h"
+#include "engine/actions/ActionInstant.h"
+#include "framework/nodes/KivSprite.h"
+#include "toolkit/HuxActionHelper.h"
+#include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
 
 using engine::Node;
@@ -84,6 +88,23 @@ engine::ParticleSystem* particleOn(const char* file, Node* parent, int z, Node* 
     }
     particle->setPosition(parent->convertToNodeSpace(worldOf(target)));
     return particle;
+}
+
+KivSprite* showSwitchTip(KivLayerJson* layout, KivSprite* sw) {
+    if (layout == nullptr || sw == nullptr) return nullptr;
+    HuxActionHelper::playBounceAction(sw, 1, true);
+    HuxUtils::delayExecuteWithNode(sw, 0.6f, engine::CallFunc::create([sw]() {
+                                       HuxActionHelper::playBreathAction(sw, false, 0.95f);
+                                   }));
+    return HuxTipHelper::playFingerTouchTip(layout, layout->convertToNodeSpace(worldOf(sw)), 0);
+}
+
+void stopSwitchTip(KivLayerJson* layout, KivSprite* sw) {
+    if (sw != nullptr) {
+        sw->stopAllActions();
+        sw->restoreSavedScale(0);
+    }
+    if (layout != nullptr) HuxTipHelper::stopFingerTouchTip(layout);
 }
 
 }  // namespace SceneHelpers

@@ -10,6 +10,7 @@ class Node;
 class ParticleSystem;
 }  // namespace engine
 class KivSkeletonAnimation;
+class KivSprite;
 
 // Small helpers the rooms share: names built from a number, layout look-ups that log what the
 // pack lacks, node tags, positions and z orders. A unit names the ones it uses
@@ -49,6 +50,13 @@ float animationSeconds(KivSkeletonAnimation* skeleton, const char* name);
 // "<function>: <file>" when it cannot be made. Null (and nothing played) without a parent or target.
 engine::ParticleSystem* particleOn(const char* file, engine::Node* parent, int z, engine::Node* target,
                                    const SceneLog& log, const char* function);
+
+// A switch's hint: the switch bounces once, breathes from 0.6 s on, and the finger taps it
+// (the finger is returned, null when none could be shown; nothing without a layout or switch).
+KivSprite* showSwitchTip(KivLayerJson* layout, KivSprite* sw);
+// Ends the switch's hint: the switch stops and takes its saved scale back, the finger fades.
+// The finger is stopped whenever there is a layout, with or without the switch.
+void stopSwitchTip(KivLayerJson* layout, KivSprite* sw);
 
 // The layout's node `name` as a T; logs "<function>: <name>" when the layout is missing, lacks
 // the name, or the node is not a T.
