@@ -32,8 +32,7 @@ using SceneHelpers::insideContent;
 
 namespace {
 
-const char* const kTag = "DiyBead";
-const SceneLog logMissing(kTag);
+const SceneLog logMissing("DiyBead");
 const char* const kFamilies[3] = {"", "little", "shape"};
 
 void playUnlessPlaying(const char* key) {

@@ -41,8 +41,7 @@ using engine::Vec2;
 
 namespace {
 
-const char* const kTag = "DressLayer";
-const SceneLog logMissing(kTag);
+const SceneLog logMissing("DressLayer");
 
 const char* const kCandidates[] = {"quenna", "ombri", "mguest_a", "fguest_a", "mguest_b", "fguest_b", "torvi",
                                    "fguest_c"};

@@ -166,7 +166,8 @@ void PBase::runStarSequence(int stars, TovModalDialog* dialog, KivLayerJson* lay
         Common::sound.play("Common:015");
         if (layout != nullptr) {
             for (const char* file : {"particles/opennning.plist", "particles/commonFirework.plist"})
-                if (ParticleSystem* particle = HuxUtils::playParticle(file, layout, HuxUtils::ORDER_PARTICLE_Z)) particle->setLocalZOrder(-1);
+                if (ParticleSystem* particle = HuxUtils::playParticle(file, layout, HuxUtils::ORDER_PARTICLE_Z))
+                    particle->setLocalZOrder(-1);
         }
         if (web != nullptr) web->playAnimation(kAppear, false, 0);
     };

@@ -16,8 +16,7 @@
 
 namespace {
 
-const char* const kTag = "P002_Select";
-const SceneLog logMissing(kTag);
+const SceneLog logMissing("P002_Select");
 
 engine::Node* createScene(void* userData) { return P002_Select::createSceneNode(userData); }
 

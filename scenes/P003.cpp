@@ -41,8 +41,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kTag = "P003";
-const SceneLog logMissing(kTag);
+const SceneLog logMissing("P003");
 
 Node* createScene(void* userData) { return P003::createSceneNode(userData); }
 

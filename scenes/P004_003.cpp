@@ -300,7 +300,8 @@ void P004_003::foldSwipe(float dx) {
     HuxUtils::delayExecuteWithNode(scissor, 1.5f, CallFunc::create([this]() {
                                        if (cutPoint)
                                            HuxTipHelper::playFingerDragTip(this, worldOf(scissor), worldOf(cutPoint), 0,
-                                                                           HuxTipHelper::REPEAT_UNTIL_STOPPED, nullptr, 0, 5);
+                                                                           HuxTipHelper::REPEAT_UNTIL_STOPPED, nullptr,
+                                                                           0, 5);
                                        scissor->setEnabled(true, true);
                                    }));
 }

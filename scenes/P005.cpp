@@ -32,8 +32,7 @@ using engine::Vec2;
 
 namespace {
 
-const char* const kTag = "P005";
-const SceneLog logMissing(kTag);
+const SceneLog logMissing("P005");
 
 PLoader s_loader(GAME_P005, &P005::createSceneNode, &P005::asyncLoadSceneResource);
 
@@ -134,7 +133,8 @@ void P005::startStep() {
     _starBar = StarBar::create(this, 1.0f);
     if (_starBar) _starBar->show(true, 0.5f);
     initPemberloi();
-    if (engine::ParticleSystem* particle = HuxUtils::playParticle("particles/character.plist", sceneJson, HuxUtils::ORDER_PARTICLE_Z)) {
+    if (engine::ParticleSystem* particle =
+            HuxUtils::playParticle("particles/character.plist", sceneJson, HuxUtils::ORDER_PARTICLE_Z)) {
         if (_heroine) particle->setPosition(_heroine->getPosition());
     }
 }

@@ -137,7 +137,8 @@ void P005::addModelAnimation(Model* model) {
     model->setClickAnimationFromConfig();
     model->clickParticleFile = "particles/love.plist";
     const bool animal = model->isAnimal();
-    HuxUtils::playParticle(animal ? "particles/pets.plist" : "particles/character.plist", model, HuxUtils::ORDER_PARTICLE_Z);
+    HuxUtils::playParticle(animal ? "particles/pets.plist" : "particles/character.plist", model,
+                           HuxUtils::ORDER_PARTICLE_Z);
     Common::sound.play("Common:014");
     const std::string voice = touchVoiceOf(model->modelKey, animal);
     if (!voice.empty()) model->clickVoiceKey = voice;

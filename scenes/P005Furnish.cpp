@@ -151,7 +151,8 @@ bool P005::changeToys(KivSprite* item, std::string category) {
             particle = _particleNames[_magicIndex];
             _magicIndex = (_magicIndex + 1) % 2;
         }
-        if (engine::ParticleSystem* p = HuxUtils::playParticle(particle.c_str(), sceneJson, HuxUtils::ORDER_PARTICLE_Z)) {
+        if (engine::ParticleSystem* p =
+                HuxUtils::playParticle(particle.c_str(), sceneJson, HuxUtils::ORDER_PARTICLE_Z)) {
             const Vec2 world = target->getParent()->convertToWorldSpace(target->getPosition());
             p->setPosition(sceneJson->convertToNodeSpace(world));
         }

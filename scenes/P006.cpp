@@ -24,8 +24,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kTag = "P006";
-const SceneLog logMissing(kTag);
+const SceneLog logMissing("P006");
 
 PLoader s_loader(GAME_P006, &P006::createSceneNode, &P006::asyncLoadSceneResource);
 

@@ -31,8 +31,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kTag = "P007";
-const SceneLog logMissing(kTag);
+const SceneLog logMissing("P007");
 
 Node* createScene(void* userData) { return P007::createSceneNode(userData); }
 

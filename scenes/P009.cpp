@@ -222,11 +222,11 @@ KivLayer* P009::layoutLayer(const char* function, const std::string& name) const
 }
 
 Label* P009::layoutLabel(const char* function, const std::string& name) const {
-    return dynamic_cast<Label*>(layoutNode(function, name));
+    return SceneHelpers::layoutChild<Label>(sceneJson, logMissing, function, name);
 }
 
 KivSkeletonAnimation* P009::layoutSkeleton(const char* function, const std::string& name) const {
-    return dynamic_cast<KivSkeletonAnimation*>(layoutNode(function, name));
+    return SceneHelpers::layoutChild<KivSkeletonAnimation>(sceneJson, logMissing, function, name);
 }
 
 int P009::labelValue(const char* function, const std::string& name) const {

@@ -36,8 +36,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kTag = "P010";
-const SceneLog logMissing(kTag);
+const SceneLog logMissing("P010");
 
 Node* createSalon(void* userData) { return P010::createSceneNode(userData); }
 
@@ -416,7 +415,7 @@ KivSprite* P010::layoutSprite(const char* name) const {
 }
 
 KivSkeletonAnimation* P010::layoutSkeleton(const char* name) const {
-    return dynamic_cast<KivSkeletonAnimation*>(layoutNode(name));
+    return SceneHelpers::layoutChild<KivSkeletonAnimation>(sceneJson, logMissing, "P010::layoutNode", name);
 }
 
 Node* P010::numberedNode(const char* stem, int n) const {

@@ -303,8 +303,8 @@ void P010::showRollerHint() {
     const Size size = m_pRollerBar->itemsBg->getContentSize();
     const Vec2 from = worldPointOf(m_pRollerBar->itemsBg, size.width * 0.5f, size.height - 100.0f);
     const Vec2 to = getRollerPos(static_cast<int>(icon->getUserTag() + 0.1f));
-    HuxTipHelper::playFingerDragTip(this, convertToNodeSpace(from), convertToNodeSpace(to), 0.0f, HuxTipHelper::REPEAT_UNTIL_STOPPED,
-                                    nullptr, 0.0f, 5.0f);
+    HuxTipHelper::playFingerDragTip(this, convertToNodeSpace(from), convertToNodeSpace(to), 0.0f,
+                                    HuxTipHelper::REPEAT_UNTIL_STOPPED, nullptr, 0.0f, 5.0f);
 }
 
 // ---------------------------------------------------------------- perm machine

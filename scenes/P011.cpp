@@ -728,9 +728,7 @@ KivSprite* P011::layoutSprite(const char* function, const char* name) const {
 }
 
 KivSkeletonAnimation* P011::layoutSkeleton(const char* function, const char* name) const {
-    KivSkeletonAnimation* skeleton = sceneJson != nullptr ? sceneJson->getSubSkeleton(name) : nullptr;
-    if (skeleton == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", function, name);
-    return skeleton;
+    return SceneHelpers::layoutChild<KivSkeletonAnimation>(sceneJson, logMissing, function, name);
 }
 
 float P011::animationSeconds(KivSkeletonAnimation* skeleton, const char* name) const {

@@ -601,9 +601,7 @@ Node* P011_002::layoutNode(const char* function, const char* name) const {
 }
 
 KivSkeletonAnimation* P011_002::layoutSkeleton(const char* function, const char* name) const {
-    KivSkeletonAnimation* skeleton = sceneJson != nullptr ? sceneJson->getSubSkeleton(name) : nullptr;
-    if (skeleton == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", function, name);
-    return skeleton;
+    return SceneHelpers::layoutChild<KivSkeletonAnimation>(sceneJson, logMissing, function, name);
 }
 
 float P011_002::animationSeconds(KivSkeletonAnimation* skeleton, const char* name) const {

@@ -35,8 +35,7 @@ using engine::physics::PTM_RATIO;
 
 namespace {
 
-const char* const kTag = "P011_003";
-const SceneLog logMissing(kTag);
+const SceneLog logMissing("P011_003");
 
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr uint16_t kCategory = 1;
@@ -535,7 +534,8 @@ void P011_003::throwPancake() {
         pancake->setAnchorPoint(Vec2(0.5f, 0.5f));
         addChild(pancake, Z_PANEL);
         pancake->setPosition(Vec2(front.x, front.y - 20.0f));
-        if (!HuxUtils::playParticle(THROWN_PARTICLE, pancake, HuxUtils::ORDER_PARTICLE_Z)) logMissing("throwPancake", THROWN_PARTICLE);
+        if (!HuxUtils::playParticle(THROWN_PARTICLE, pancake, HuxUtils::ORDER_PARTICLE_Z))
+            logMissing("throwPancake", THROWN_PARTICLE);
 
         const float side = KivUtils::randomInt(2) == 0 ? -1.0f : 1.0f;
         const float reach = static_cast<float>(KivUtils::randomInt(100)) + pancake->getBoundingBox().size.width + halfFront;

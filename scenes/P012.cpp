@@ -27,8 +27,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kTag = "P012";
-const SceneLog logMissing(kTag);
+const SceneLog logMissing("P012");
 
 Node* createScene(void* userData) { return P012::createSceneNode(userData); }
 

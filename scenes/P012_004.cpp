@@ -28,8 +28,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kTag = "P012_004";
-const SceneLog logMissing(kTag);
+const SceneLog logMissing("P012_004");
 
 Node* createScene(void* userData) { return P012_004::createSceneNode(userData); }
 

@@ -204,7 +204,8 @@ void Model::playClickParticle() {
     if (!animal && skeleton->findBone("zui")) place = convertToNodeSpace(skeleton->getBoneWorldPosition("zui"));
     place.x += 80;
     if (animal) place.y -= 30;
-    engine::ParticleSystem* particle = HuxUtils::playParticle(clickParticleFile.c_str(), this, HuxUtils::ORDER_PARTICLE_Z);
+    engine::ParticleSystem* particle =
+        HuxUtils::playParticle(clickParticleFile.c_str(), this, HuxUtils::ORDER_PARTICLE_Z);
     if (!particle) return;
     particle->setPosition(place);
     particle->setGlobalZOrder(5);

@@ -69,7 +69,8 @@ TEST_F(SceneHelpersTest, AWorldPointIsInsideTheContentBoxEdgesIncluded) {
         Vec2 world;
         bool inside;
     } cases[] = {{Vec2(200, 200), true}, {Vec2(300, 250), true}, {Vec2(250, 251), false}, {Vec2(199, 220), false}};
-    for (const auto& c : cases) EXPECT_EQ(SceneHelpers::insideContent(node, c.world), c.inside) << c.world.x << "," << c.world.y;
+    for (const auto& c : cases)
+        EXPECT_EQ(SceneHelpers::insideContent(node, c.world), c.inside) << c.world.x << "," << c.world.y;
     EXPECT_FALSE(SceneHelpers::insideContent(nullptr, Vec2::ZERO));
 }
 
