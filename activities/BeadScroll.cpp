@@ -3,9 +3,14 @@
 #include "engine/2d/Node.h"
 #include "engine/base/Log.h"
 #include "framework/nodes/KivSprite.h"
+#include "toolkit/SceneLog.h"
 
 using engine::Node;
 using engine::Vec2;
+
+namespace {
+const SceneLog logMissing("BeadScroll");
+}  // namespace
 
 BeadScroll* BeadScroll::create(_eDirection side, const std::string& category, Node* parent) {
     auto* strip = new BeadScroll();
@@ -31,7 +36,7 @@ bool BeadScroll::init(int type, _eDirection barSide, Node* parent) {
     Node* holder = itemsBg->getParent();
     KivSprite* strip = KivSprite::create(STRIP_PICTURE, true);
     if (!strip) {
-        engine::Log::print(engine::LOG_ERROR, "KivUtils", "%s: %s", "BeadScroll::init", STRIP_PICTURE);
+        logMissing("BeadScroll::init", STRIP_PICTURE);
     } else if (holder) {
         const Vec2 centre = itemsBg->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
         strip->setPosition(holder->convertToNodeSpace(centre));

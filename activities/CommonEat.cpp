@@ -27,24 +27,22 @@
 #include "toolkit/HuxScrollLayer.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/Model.h"
 #include "widgets/ScrollLayer.h"
 
 using engine::Node;
 using engine::Vec2;
+using SceneHelpers::numbered;
 
 namespace {
 
 const char* const kTag = "CommonEat";
+const SceneLog logMissing(kTag);
 
 PLoader s_loader(GAME_COMMON_EAT, &CommonEat::createSceneNode, &CommonEat::asyncLoadSceneResource);
-
-std::string numbered(const char* format, int n) {
-    char text[64];
-    std::snprintf(text, sizeof(text), format, n);
-    return text;
-}
 
 // The voices of a guest: click, while eating, after eating.
 struct GuestSounds {
@@ -119,10 +117,6 @@ CommonEat::~CommonEat() {
     seats.clear();
     dishes.clear();
     guestModels.clear();
-}
-
-void CommonEat::logMissing(const char* function, const std::string& name) const {
-    engine::Log::print(engine::LOG_ERROR, kTag, "%s: %s", function, name.c_str());
 }
 
 KivSprite* CommonEat::tableSprite() const { return sceneJson ? sceneJson->getSubSprite("table003") : nullptr; }

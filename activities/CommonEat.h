@@ -96,7 +96,6 @@ protected:
 
 private:
     void entryStep();
-    void logMissing(const char* function, const std::string& name) const;
     KivSprite* tableSprite() const;
 
     // setNpcIsSit's steps.

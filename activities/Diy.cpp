@@ -23,16 +23,17 @@
 #include "framework/nodes/KivVScrollLayer.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "widgets/DiyItem.h"
 #include "widgets/VScrollLayer.h"
 
 using namespace engine;
+using SceneHelpers::writable;
 
 namespace {
 
-const char* const kTag = "KivUtils";
-
-std::string writable(const std::string& name) { return FileUtils::getInstance()->getWritablePath() + name; }
+const SceneLog logMissing("Diy");
 
 Vec2 worldCentreOf(Node* node) {
     if (node == nullptr) return Vec2::ZERO;
@@ -55,7 +56,7 @@ void Diy::initBeadScroll() {
 
     beadScroll = BeadScroll::create(DirectionRight, beadCategory, this);
     if (beadScroll == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::initBeadScroll no strip", beadCategory.c_str());
+        logMissing("Diy::initBeadScroll no strip", beadCategory);
     } else {
         beadScroll->itemSpace = diyKind == 3 ? 47.0f : 20.0f;
     }
@@ -65,7 +66,7 @@ void Diy::initBeadScroll() {
         diyBead->delegate = this;
         addChild(diyBead, DESIGNER_Z);
     } else {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::initBeadScroll no designer", DiyBead::LAYOUT_FILE);
+        logMissing("Diy::initBeadScroll no designer", DiyBead::LAYOUT_FILE);
     }
     if (beadScroll == nullptr) return;
 
@@ -97,7 +98,7 @@ void Diy::initBeadScroll() {
         if (static_cast<int>(base->getUserTag()) == 1) {
             // Without a designer nothing would bring the strip and the camera back.
             if (diyBead == nullptr || diyBead->dialog == nullptr) {
-                Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::itemClickedCallback no designer", DiyBead::LAYOUT_FILE);
+                logMissing("Diy::itemClickedCallback no designer", DiyBead::LAYOUT_FILE);
                 return;
             }
             if (beadScroll != nullptr) beadScroll->hide(false, true, 0);
@@ -148,10 +149,7 @@ DiyItem* Diy::getDiyItemWithIcon(Node* icon) {
 void Diy::diyItemDragMove(KivSprite* icon, KivTouchEvent* event) {
     if (icon == nullptr || event == nullptr || beadScroll == nullptr) return;
     if (Node* copy = beadScroll->getDragoutNode(icon)) {
-        Node* parent = copy->getParent();
-        if (parent != nullptr)
-            copy->setPosition(parent->convertToNodeSpace(parent->convertToWorldSpace(copy->getPosition()) +
-                                                          event->worldStep));
+        SceneHelpers::moveByWorldStep(copy, event->worldStep);
         return;
     }
     if (!event->isDragOutLeft(20, 50, 10)) return;
@@ -186,7 +184,7 @@ void Diy::diyBeadClose(DiyBead*) {
     if (cameraButton != nullptr) cameraButton->setVisible(true);
     if (sceneJson != nullptr) {
         if (KivSprite* bg = sceneJson->getSubSprite("bg")) bg->setEnabled(true, true);
-        else Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::diyBeadClose", "bg");
+        else logMissing("Diy::diyBeadClose", "bg");
     }
 }
 
@@ -290,7 +288,7 @@ void Diy::initRecycle(KivLayer* bin, KivSkeletonAnimation* back, KivSkeletonAnim
     recycleBack = back;
     recycleFront = front;
     if (bin == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::initRecycle", "recycle_layer");
+        logMissing("Diy::initRecycle", "recycle_layer");
         return;
     }
     bin->saveCurrentProperties();
@@ -310,7 +308,7 @@ Vec2 Diy::binTarget() {
 void Diy::playRecycle() {
     for (KivSkeletonAnimation* skeleton : {recycleBack, recycleFront}) {
         if (skeleton != nullptr && skeleton->playAnimation("aniRecycle", false, 0) == nullptr)
-            Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::playRecycle", "aniRecycle");
+            logMissing("Diy::playRecycle", "aniRecycle");
     }
     Common::sound.play("Common:029");
     Common::sound.play("P003:012");

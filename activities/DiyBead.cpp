@@ -24,17 +24,16 @@
 #include "framework/nodes/KivTouchEvent.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 
 using namespace engine;
+using SceneHelpers::insideContent;
 
 namespace {
 
-const char* const kTag = "KivUtils";
+const SceneLog logMissing("DiyBead");
 const char* const kFamilies[3] = {"", "little", "shape"};
-
-void logMissing(const char* function, const std::string& name) {
-    Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
-}
 
 void playUnlessPlaying(const char* key) {
     if (!Common::sound.isPlaying(key)) Common::sound.play(key);
@@ -44,13 +43,6 @@ std::string itemName(const char* family, int n) {
     char name[32];
     std::snprintf(name, sizeof name, "%s%03i", family, n);
     return name;
-}
-
-bool insideContent(Node* node, const Vec2& world) {
-    if (node == nullptr) return false;
-    const Vec2 p = node->convertToNodeSpace(world);
-    const Size size = node->getContentSize();
-    return p.x >= 0 && p.y >= 0 && p.x <= size.width && p.y <= size.height;
 }
 
 }  // namespace
@@ -536,10 +528,7 @@ Node* DiyBead::copyOf(KivSprite* tool) const {
 }
 
 void DiyBead::moveCopyBy(Node* copy, const Vec2& worldStep) {
-    if (copy == nullptr || copy->getParent() == nullptr) return;
-    Node* parent = copy->getParent();
-    const Vec2 world = parent->convertToWorldSpace(copy->getPosition()) + worldStep;
-    copy->setPosition(parent->convertToNodeSpace(world));
+    SceneHelpers::moveByWorldStep(copy, worldStep);
 }
 
 void DiyBead::draw(int phase, KivTouchEvent* event) {

@@ -24,15 +24,17 @@
 #include "framework/nodes/KivTouchEvent.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 
 using namespace engine;
+using SceneHelpers::numbered;
+using SceneHelpers::writable;
 
 namespace {
 
-const char* const kTag = "KivUtils";
+const SceneLog logMissing("Diy");
 const char* const kHandles[6] = {"box_v1", "box_v2", "box_h1", "box_h2", "delete", "scale"};
-
-std::string writable(const std::string& name) { return FileUtils::getInstance()->getWritablePath() + name; }
 
 // The point (half the picture width, 0) of a frame line in its sticker's space.
 Vec2 middleOfLine(Node* line, Node* sticker) {
@@ -69,9 +71,9 @@ void Diy::snapshotCollect(KivLayer* layer, Node* node) {
         if (render->getTexture() != nullptr) render->getTexture()->setAntiAliasTexParameters();
         if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->render();
         written = render->saveToFile(collectFile, RenderTexture::Format::PNG, true);
-        if (!written) Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::snapshotCollect not written", collectFile.c_str());
+        if (!written) logMissing("Diy::snapshotCollect not written", collectFile);
     } else {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::snapshotCollect no render", collectFile.c_str());
+        logMissing("Diy::snapshotCollect no render", collectFile);
     }
 
     layer->setAnchorPoint(anchor);
@@ -95,7 +97,7 @@ void Diy::showCollects(float delay) {
     KivLayerJson* chestLayout = KivLayerJson::create(CHEST_LAYOUT);
     KivSprite* chest = chestLayout != nullptr ? chestLayout->getSubSprite("chest") : nullptr;
     if (chest == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::showCollects", chestLayout != nullptr ? "chest" : CHEST_LAYOUT);
+        logMissing("Diy::showCollects", chestLayout != nullptr ? "chest" : CHEST_LAYOUT);
         return;
     }
     Director* director = Director::getInstance();
@@ -113,23 +115,20 @@ void Diy::showCollects(float delay) {
         collectChestClose->setOnWillMoveTo([](Node*, KivTouchEvent*) { return false; });
         collectChestClose->setOnTouchEnded([this](Node*, KivTouchEvent* event) { onChestToggle(event); });
     } else {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::showCollects", "close");
+        logMissing("Diy::showCollects", "close");
     }
 
     const std::vector<std::string> list = DataManager::getSavedCollects(diyKind);
     int placed = 0;
     for (int i = 1; i <= COLLECT_PLACES; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "dot_%i", i);
-        if (Node* dot = chestLayout->getSubNode(name)) dot->setVisible(false);
+        if (Node* dot = chestLayout->getSubNode(numbered("dot_%i", i).c_str())) dot->setVisible(false);
         if (i > static_cast<int>(list.size())) continue;
         const std::string path = writable(list[i - 1]);
         if (!FileUtils::getInstance()->isFileExist(path)) continue;
         KivSprite* picture = KivSprite::create(path, true);
         if (picture == nullptr) continue;
         ++placed;
-        std::snprintf(name, sizeof name, "dot_%i", placed);
-        Node* dot = chestLayout->getSubNode(name);
+        Node* dot = chestLayout->getSubNode(numbered("dot_%i", placed).c_str());
         if (dot == nullptr || dot->getParent() == nullptr) continue;
         picture->setPosition(dot->getPosition());
         dot->getParent()->addChild(picture);
@@ -192,9 +191,7 @@ void Diy::addIconEvent(KivSprite* picture) {
         KivBase* base = KivBase::convertToKivBase(n);
         if (base == nullptr || event == nullptr) return false;
         if (auto* clone = dynamic_cast<Node*>(base->getUserRef())) {
-            if (Node* parent = clone->getParent())
-                clone->setPosition(
-                    parent->convertToNodeSpace(parent->convertToWorldSpace(clone->getPosition()) + event->worldStep));
+            SceneHelpers::moveByWorldStep(clone, event->worldStep);
             return false;
         }
         if (!event->isDragOutLeft(20, 50, 10)) return false;
@@ -261,7 +258,7 @@ void Diy::addCollectEvent(KivBase* sticker) {
     for (int i = 0; i < 4; ++i) {
         lines[i] = KivSprite::create(FRAME_LINE_PICTURE, true);
         if (lines[i] == nullptr) {
-            Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::addCollectEvent", FRAME_LINE_PICTURE);
+            logMissing("Diy::addCollectEvent", FRAME_LINE_PICTURE);
             return;
         }
         lines[i]->setName(kHandles[i]);
@@ -285,7 +282,7 @@ void Diy::addCollectEvent(KivBase* sticker) {
     KivSprite* remove = KivSprite::create(DELETE_PICTURE, true);
     KivSprite* scaler = KivSprite::create(SCALE_PICTURE, true);
     if (remove == nullptr || scaler == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "Diy::addCollectEvent", remove == nullptr ? DELETE_PICTURE : SCALE_PICTURE);
+        logMissing("Diy::addCollectEvent", remove == nullptr ? DELETE_PICTURE : SCALE_PICTURE);
         return;
     }
     remove->setName("delete");

@@ -26,6 +26,7 @@
 #include "framework/nodes/KivTouchEvent.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "widgets/Model.h"
 #include "widgets/ScrollDoubleLayer.h"
@@ -40,7 +41,7 @@ using engine::Vec2;
 
 namespace {
 
-const char* const kTag = "DressLayer";
+const SceneLog logMissing("DressLayer");
 
 const char* const kCandidates[] = {"quenna", "ombri", "mguest_a", "fguest_a", "mguest_b", "fguest_b", "torvi",
                                    "fguest_c"};
@@ -147,10 +148,6 @@ DressLayer::~DressLayer() {
     if (spotlight) spotlight->release();
     models.clear();
     dressedCategories.clear();
-}
-
-void DressLayer::logMissing(const char* function, const std::string& name) const {
-    engine::Log::print(engine::LOG_ERROR, kTag, "%s: %s", function, name.c_str());
 }
 
 void DressLayer::initFinishNodes() {

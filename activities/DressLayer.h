@@ -127,8 +127,6 @@ protected:
 
     // The start step of both rooms after the dialogue or the entry.
     void startDressing();
-    // "%s: %s" with the function and the name that is missing.
-    void logMissing(const char* function, const std::string& name) const;
     // "light" transparent, "light_mask" hidden, the finish particles hidden and stopped.
     void initFinishNodes();
 

@@ -18,7 +18,7 @@ using namespace engine;
 
 namespace {
 
-constexpr unsigned int kDepth24Stencil8 = 0x88F0;
+constexpr unsigned int kDepth24Stencil8 = RenderTexture::DEPTH24_STENCIL8;
 
 }  // namespace
 

@@ -23,6 +23,8 @@
 #include "framework/nodes/KivTouchEvent.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 
 using engine::Node;
@@ -34,6 +36,7 @@ const char* const DailyBonus::itemsKeys[DailyBonus::GIFT_COUNT] = {
 
 namespace {
 
+const SceneLog logMissing("DailyBonus", engine::LOG_DEBUG);
 constexpr int kParticleZ = 200;
 constexpr int kDressRoomZ = 10;
 constexpr float kDressRoomGlobalZ = 10.0f;
@@ -64,13 +67,7 @@ constexpr const char* kParticleClose = "particles/bgchange.plist";
 
 constexpr const char* kStarChangeEvent = "star_change_notify";
 
-void logMissing(const char* where, const char* what) { KIVLOG("%s: %s", where, what); }
-
-std::string giftNodeName(int day) {
-    char name[32];
-    snprintf(name, sizeof(name), DailyBonus::GIFT_NAME_FORMAT, day);
-    return name;
-}
+std::string giftNodeName(int day) { return SceneHelpers::numbered(DailyBonus::GIFT_NAME_FORMAT, day); }
 
 bool isGiftReceived(const char* key) { return DataManager::isItemGetted(key) || DataManager::isWaitItemGetted(key); }
 

@@ -28,6 +28,7 @@
 #include "framework/nodes/KivSprite.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "widgets/Model.h"
 
 // The main map is reached through the scene registry; its class is used only
@@ -42,12 +43,9 @@ using namespace engine;
 namespace {
 
 const char* const kTag = "P013";
+const SceneLog logMissing(kTag);
 
 PLoader s_loader(GAME_P013, &P013::createSceneNode, &P013::asyncLoadSceneResource);
-
-void logMissing(const char* function, const std::string& name) {
-    Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
-}
 
 std::string pageName(int page) {
     char name[8];

@@ -22,24 +22,22 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxMapLayer.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "widgets/Model.h"
 
 using namespace engine;
+using SceneHelpers::numbered;
 
 namespace {
 
 const char* const kTag = "P014";
+const SceneLog logMissing(kTag);
 
 Node* createMainMap(void* userData) { return P014::createSceneNode(userData); }
 
 PLoader s_loader(GAME_P014, &createMainMap, &P014::asyncLoadSceneResource);
-
-std::string numbered(const char* format, int n) {
-    char text[64];
-    std::snprintf(text, sizeof(text), format, n);
-    return text;
-}
 
 }  // namespace
 
@@ -86,10 +84,6 @@ std::vector<int> P014::ideaCandidates(int lastGame) {
     }
     for (int room : {2, 4, 6, 7, 9, 10, 11}) rooms.push_back(room);
     return rooms;
-}
-
-void P014::logMissing(const char* function, const std::string& name) const {
-    Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
 }
 
 KivLayer* P014::roomLayer(int room) const {

@@ -114,7 +114,6 @@ private:
     void flyStars(int count, const engine::Vec2& from, float firstWait, float waitStep, float appear, float flight,
                   float afterLast);
     void openGame(int room);
-    void logMissing(const char* function, const std::string& name) const;
 
     // The end of the sequence ran: its steps are not repeated by a later flight.
     bool starsFinished = false;

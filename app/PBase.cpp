@@ -34,6 +34,9 @@ using namespace engine;
 
 namespace {
 const char* const kTag = "KivUtils";
+// The idle watch sees every touch first (and lets it through); the fallback takes what no other node took.
+constexpr int kIdleWatchTouchPriority = -9000;
+constexpr int kIdleFallbackTouchPriority = 9000;
 }  // namespace
 
 int PBase::s_lastGame = 13;
@@ -316,7 +319,7 @@ void PBase::setNoOperationCallback(float seconds, std::function<void()> callback
     if (idleFallbackLayer == nullptr) {
         idleFallbackLayer = KivLayer::create();
         if (idleFallbackLayer != nullptr) {
-            idleFallbackLayer->setTouchPriority(9000);
+            idleFallbackLayer->setTouchPriority(kIdleFallbackTouchPriority);
             idleFallbackLayer->setOnWillMoveTo([](Node*, KivTouchEvent*) { return true; });
             idleFallbackLayer->noClickMoveEffect();
             idleFallbackLayer->setOnTouchAble([this](Node*, KivTouchEvent*) {
@@ -329,7 +332,7 @@ void PBase::setNoOperationCallback(float seconds, std::function<void()> callback
     if (idleWatchLayer == nullptr) {
         idleWatchLayer = KivLayer::create();
         if (idleWatchLayer != nullptr) {
-            idleWatchLayer->setTouchPriority(-9000);
+            idleWatchLayer->setTouchPriority(kIdleWatchTouchPriority);
             idleWatchLayer->setTouchSwallowsTouches(false);
             idleWatchLayer->noClickMoveEffect();
             idleWatchLayer->setOnTouchAble([this](Node*, KivTouchEvent*) {
@@ -475,7 +478,7 @@ void PBase::initCommonButtons() {
         backButton->setOnClick([this](Node* n, KivTouchEvent* e) { backButtonClicked(n, e); });
     nextButton = createButton("button/next.png", false, 1);
     if (nextButton != nullptr) {
-        ParticleSystem* particle = HuxUtils::playParticle(HINT_PARTICLE, nextButton, 200);
+        ParticleSystem* particle = HuxUtils::playParticle(HINT_PARTICLE, nextButton, HuxUtils::ORDER_PARTICLE_Z);
         if (particle != nullptr) {
             particle->setAutoRemoveOnFinish(false);
             particle->retain();  // released by the destructor

@@ -36,6 +36,10 @@ enum _eButtonActionType : int {
 
 // The base of every scene: lifecycle, the scene layout, the back key and the
 // four common buttons (home, back, next, camera). Main thread only.
+// Callbacks: one the scene keeps on itself or on a node it owns (its actions, its
+// children's touch handlers, its bars' callbacks) captures `this`; one handed to what can
+// outlive the scene (the host's answers, the timer, the running scene's fades, the talk's
+// end) captures `engine::WeakPtr<Scene> self(this)` and does nothing once `self.get()` is null.
 class PBase : public KivLayer {
 public:
     static constexpr int BUTTON_ACTION_TAG = 32146;
@@ -107,6 +111,7 @@ public:
     virtual void enableItemClicked(engine::Node* node, KivTouchEvent* event);
     virtual void itemUnlocked(engine::Node* node);
     virtual void itemClicked(engine::Node* node, KivTouchEvent* event);
+    // The game's dialogue, then `done` (not run once the scene is gone).
     void showNpcTalking(std::function<void()> done);
     static void preloadNPCTalkingSkeletonResource(int game);
 

@@ -32,7 +32,9 @@ bool endsWithStarDialog(int game) {
 // `done` runs when the dialogue ends or is skipped, then the more-games button shows.
 void PBase::showNpcTalking(std::function<void()> done) {
     engine::WeakPtr<PBase> self(this);
+    // The talk's end may come from the timer after the scene is gone: then nothing of it runs.
     auto finish = [done, self] {
+        if (self.get() == nullptr) return;
         if (done) done();
         if (PBase* scene = self.get()) scene->showMinigameMoregame();
     };

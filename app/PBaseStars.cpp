@@ -166,7 +166,8 @@ void PBase::runStarSequence(int stars, TovModalDialog* dialog, KivLayerJson* lay
         Common::sound.play("Common:015");
         if (layout != nullptr) {
             for (const char* file : {"particles/opennning.plist", "particles/commonFirework.plist"})
-                if (ParticleSystem* particle = HuxUtils::playParticle(file, layout, 200)) particle->setLocalZOrder(-1);
+                if (ParticleSystem* particle = HuxUtils::playParticle(file, layout, HuxUtils::ORDER_PARTICLE_Z))
+                    particle->setLocalZOrder(-1);
         }
         if (web != nullptr) web->playAnimation(kAppear, false, 0);
     };
@@ -327,7 +328,7 @@ void PBase::itemUnlocked(Node* item) {
     KivSprite* badge = liveBadgeOf(item);
     if (badge == nullptr) return;
     const bool skeleton = dynamic_cast<KivSkeletonAnimation*>(item) != nullptr;
-    ParticleSystem* unlock = HuxUtils::playParticle("unlock.plist", item, 200);
+    ParticleSystem* unlock = HuxUtils::playParticle("unlock.plist", item, HuxUtils::ORDER_PARTICLE_Z);
     if (skeleton) {
         placeOnSkeleton(unlock, item);
         Common::sound.play("Common:014");
@@ -337,7 +338,7 @@ void PBase::itemUnlocked(Node* item) {
     auto ended = [self, unlocked, skeleton]() {
         Node* node = unlocked.get();
         if (node == nullptr) return;
-        ParticleSystem* end = HuxUtils::playParticle("unlockend.plist", node, 200);
+        ParticleSystem* end = HuxUtils::playParticle("unlockend.plist", node, HuxUtils::ORDER_PARTICLE_Z);
         if (skeleton) placeOnSkeleton(end, node);
         // The item just bought acts at once as if clicked.
         PBase* scene = self.get();

@@ -8,11 +8,12 @@
 #include "engine/base/Log.h"
 #include "framework/nodes/KivSprite.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 
 using namespace engine;
 
 namespace {
-const char* const kTag = "MyTipHelper";
+const SceneLog logMissing("MyTipHelper");
 }  // namespace
 
 float MyTipHelper::autoMoveTime(const Vec2& from, const Vec2& to) {
@@ -26,7 +27,7 @@ KivSprite* MyTipHelper::playFingerDragOnceTip(Node* node, Vec2 from, Vec2 to, fl
     if (!finger) {
         finger = KivSprite::create(FINGER_FILE, true);
         if (!finger) {
-            Log::print(LOG_ERROR, kTag, "%s: %s", "playFingerDragOnceTip", FINGER_FILE);
+            logMissing("playFingerDragOnceTip", FINGER_FILE);
             return nullptr;
         }
         finger->setName(FINGER_NAME);

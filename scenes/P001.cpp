@@ -3,11 +3,14 @@
 #include "app/PLoader.h"
 #include "engine/2d/Node.h"
 #include "framework/nodes/KivLayerJsonPreload.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "widgets/Model.h"
 #include "widgets/ScrollDoubleLayer.h"
 
 namespace {
+
+const SceneLog logMissing("P001");
 
 engine::Node* createScene(void* userData) { return P001::createSceneNode(userData); }
 
@@ -20,7 +23,7 @@ P001* P001::createSceneNode(void* userData) {
     scene->userData = userData;
     scene->autorelease();
     if (!scene->init()) {
-        scene->logMissing("P001::createSceneNode", "scene set-up");
+        logMissing("P001::createSceneNode", "scene set-up");
         return nullptr;
     }
     return scene;

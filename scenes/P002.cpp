@@ -12,6 +12,7 @@
 #include "framework/nodes/KivLayerJsonPreload.h"
 #include "framework/nodes/KivSprite.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "widgets/Model.h"
 #include "widgets/ScrollDoubleLayer.h"
@@ -19,6 +20,7 @@
 namespace {
 
 const char* const kTag = "P002";
+const SceneLog logMissing(kTag);
 
 engine::Node* createScene(void* userData) { return P002::createSceneNode(userData); }
 
@@ -34,7 +36,7 @@ P002* P002::createSceneNode(void* userData) {
     scene->userData = userData;
     scene->autorelease();
     if (!scene->init()) {
-        scene->logMissing("P002::createSceneNode", "scene set-up");
+        logMissing("P002::createSceneNode", "scene set-up");
         return nullptr;
     }
     return scene;

@@ -10,20 +10,17 @@
 #include "framework/nodes/KivButton.h"
 #include "framework/nodes/KivLayerJson.h"
 #include "framework/nodes/KivLayerJsonPreload.h"
+#include "toolkit/SceneLog.h"
 #include "widgets/Model.h"
 #include "widgets/RotateMenu.h"
 
 namespace {
 
-const char* const kTag = "P002_Select";
+const SceneLog logMissing("P002_Select");
 
 engine::Node* createScene(void* userData) { return P002_Select::createSceneNode(userData); }
 
 PLoader s_loader(GAME_P002_SELECT, &createScene, &P002_Select::asyncLoadSceneResource);
-
-void logMissing(const char* function, const std::string& name) {
-    engine::Log::print(engine::LOG_ERROR, kTag, "%s: %s", function, name.c_str());
-}
 
 }  // namespace
 

@@ -32,6 +32,7 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxScrollLayer.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/DiyItem.h"
@@ -40,7 +41,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kTag = "P003";
+const SceneLog logMissing("P003");
 
 Node* createScene(void* userData) { return P003::createSceneNode(userData); }
 
@@ -70,7 +71,7 @@ Node* P003::createSceneNode(void* userData) {
     scene->userData = userData;
     scene->autorelease();
     if (!scene->init()) {
-        scene->logMissing("P003::createSceneNode", "scene set-up");
+        logMissing("P003::createSceneNode", "scene set-up");
         return nullptr;
     }
     return scene;
@@ -114,10 +115,6 @@ P003::~P003() {
     for (KivSprite* bead : strungBeads) bead->release();
     strungBeads.clear();
     moveRecords.clear();
-}
-
-void P003::logMissing(const char* function, const std::string& name) const {
-    Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
 }
 
 bool P003::init() {

@@ -153,7 +153,6 @@ protected:
     P003() = default;
 
 private:
-    void logMissing(const char* function, const std::string& name) const;
     void forgetBead(KivSprite* bead);
 
     // The steps of initNecklace, in order.

@@ -13,6 +13,7 @@
 #include "framework/nodes/KivSprite.h"
 #include "scenes/P003.h"
 #include "toolkit/HuxScrollLayer.h"
+#include "toolkit/SceneLog.h"
 
 using namespace engine;
 using engine::physics::PTM_RATIO;
@@ -20,6 +21,7 @@ using engine::physics::PTM_RATIO;
 namespace {
 
 const char* const kTag = "P003";
+const SceneLog logMissing(kTag);
 constexpr float kRadToDeg = 57.29578f;
 constexpr float kDegToRad = 0.017453292f;
 

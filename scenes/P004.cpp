@@ -16,12 +16,14 @@
 #include "scenes/P004_002.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 
 using namespace engine;
 
 namespace {
 
-const char* const kTag = "P004";
+const SceneLog logMissing("P004");
 
 Node* createScene(void* userData) { return P004::createSceneNode(userData); }
 
@@ -34,7 +36,7 @@ P004* P004::createSceneNode(void* userData) {
     scene->userData = userData;
     scene->autorelease();
     if (!scene->init()) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "P004::createSceneNode", "scene set-up");
+        logMissing("P004::createSceneNode", "scene set-up");
         return nullptr;
     }
     return scene;
@@ -55,11 +57,7 @@ bool P004::init() {
 }
 
 KivSprite* P004::base(int number) const {
-    char name[8];
-    std::snprintf(name, sizeof name, "%03d", number);
-    KivSprite* sprite = sceneJson ? sceneJson->getSubSprite(name) : nullptr;
-    if (!sprite) Log::print(LOG_ERROR, kTag, "%s: %s", "base", name);
-    return sprite;
+    return SceneHelpers::layoutChild<KivSprite>(sceneJson, logMissing, "base", SceneHelpers::numbered("%03d", number));
 }
 
 void P004::initSelect() {

@@ -24,25 +24,23 @@
 #include "scenes/P004_003.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/DiyItem.h"
 
 using namespace engine;
+constexpr auto formatPicture = &SceneHelpers::numbered;
 
 namespace {
 
 const char* const kTag = "P004_002";
+const SceneLog logMissing(kTag);
 
 Node* createScene(void* userData) { return P004_002::createSceneNode(userData); }
 
 PLoader s_loader(GAME_P004_002, &createScene, &P004_002::asyncLoadSceneResource);
-
-std::string formatPicture(const char* format, int number) {
-    char file[128];
-    std::snprintf(file, sizeof file, format, number);
-    return file;
-}
 
 }  // namespace
 
@@ -53,7 +51,7 @@ P004_002* P004_002::createSceneNode(void* userData) {
     scene->userData = userData;
     scene->autorelease();
     if (!scene->init()) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "P004_002::createSceneNode", "scene set-up");
+        logMissing("P004_002::createSceneNode", "scene set-up");
         return nullptr;
     }
     return scene;
@@ -76,12 +74,12 @@ bool P004_002::init() {
     initBeadScroll();
     if (sceneJson != nullptr) {
         lineRect = sceneJson->getSubLayer("line_rect");
-        if (lineRect == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", "init", "line_rect");
+        if (lineRect == nullptr) logMissing("init", "line_rect");
         recycleLayer = sceneJson->getSubLayer("recycle_layer");
         KivSkeletonAnimation* back = sceneJson->getSubSkeleton("recycle_back");
         KivSkeletonAnimation* front = sceneJson->getSubSkeleton("front");
         if (recycleLayer == nullptr || back == nullptr || front == nullptr)
-            Log::print(LOG_ERROR, kTag, "%s: %s", "init", "recycle_layer/recycle_back/front");
+            logMissing("init", "recycle_layer/recycle_back/front");
         initRecycle(recycleLayer, back, front);
     }
     if (beadScroll != nullptr)
@@ -95,7 +93,7 @@ bool P004_002::init() {
 void P004_002::initBracelet() {
     braceletLine = sceneJson ? sceneJson->getSubSprite("line") : nullptr;
     if (braceletLine == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "initBracelet", "line");
+        logMissing("initBracelet", "line");
         return;
     }
     braceletLine->loadSpriteTexture(formatPicture(LINE_PICTURE, s_iSelectedBracelet), false, true);
@@ -214,7 +212,7 @@ void P004_002::addBeadFromTop(std::string file, float scale) {
     const bool full = isBeadsFull();
     KivSprite* bead = KivSprite::create(file, true);
     if (bead == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "addBeadFromTop", file.c_str());
+        logMissing("addBeadFromTop", file);
         return;
     }
     beads.pushBack(bead);
@@ -311,7 +309,7 @@ void P004_002::removeFirstBead(KivSprite* newBead) {
         auto paths = KivUtils::readBezierActionPlist(OUT_PATH, 0.15f, false);
         Vector<FiniteTimeAction*> steps;
         if (!points.empty() && !points.front().empty()) steps.pushBack(MoveTo::create(0.15f, points.front().front()));
-        else Log::print(LOG_ERROR, kTag, "%s: %s", "removeFirstBead", OUT_PATH);
+        else logMissing("removeFirstBead", OUT_PATH);
         steps.pushBack(CallFunc::create([self, arrived]() {
             P004_002* owner = self.get();
             KivSprite* bead = arrived.get();

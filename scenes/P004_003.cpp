@@ -27,24 +27,22 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 
 using namespace engine;
+constexpr auto formatPicture = &SceneHelpers::numbered;
 
 namespace {
 
 const char* const kTag = "P004_003";
+const SceneLog logMissing(kTag);
 
 Node* createScene(void* userData) { return P004_003::createSceneNode(userData); }
 
 PLoader s_loader(GAME_P004_003, &createScene, &P004_003::asyncLoadSceneResource);
-
-std::string formatPicture(const char* format, int number) {
-    char file[128];
-    std::snprintf(file, sizeof file, format, number);
-    return file;
-}
 
 }  // namespace
 
@@ -81,12 +79,14 @@ void P004_003::setBracelet(int number, Vector<KivSprite*>& beads) {
 }
 
 Node* P004_003::layoutNode(const char* name) const {
-    Node* node = sceneJson ? sceneJson->getSubNode(name) : nullptr;
-    if (!node) Log::print(LOG_ERROR, kTag, "%s: %s", "layoutNode", name);
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, "layoutNode", name);
 }
-KivSprite* P004_003::layoutSprite(const char* name) const { return dynamic_cast<KivSprite*>(layoutNode(name)); }
-KivLayer* P004_003::layoutLayer(const char* name) const { return dynamic_cast<KivLayer*>(layoutNode(name)); }
+KivSprite* P004_003::layoutSprite(const char* name) const {
+    return SceneHelpers::layoutChild<KivSprite>(sceneJson, logMissing, "layoutNode", name);
+}
+KivLayer* P004_003::layoutLayer(const char* name) const {
+    return SceneHelpers::layoutChild<KivLayer>(sceneJson, logMissing, "layoutNode", name);
+}
 
 Vec2 P004_003::worldOf(Node* node) const {
     if (node == nullptr) return Vec2();
@@ -302,7 +302,8 @@ void P004_003::foldSwipe(float dx) {
     HuxUtils::delayExecuteWithNode(scissor, 1.5f, CallFunc::create([this]() {
                                        if (cutPoint)
                                            HuxTipHelper::playFingerDragTip(this, worldOf(scissor), worldOf(cutPoint), 0,
-                                                                           4294967294u, nullptr, 0, 5);
+                                                                           HuxTipHelper::REPEAT_UNTIL_STOPPED, nullptr,
+                                                                           0, 5);
                                        scissor->setEnabled(true, true);
                                    }));
 }
@@ -385,10 +386,16 @@ void P004_003::endCut() {
     scissor->stopAllActions();
     HuxActionHelper::playEaseMoveOutScreenAction(scissor, DirectionBottom, 0, nullptr, false);
     Common::sound.play("P004:009");
+    // The white fade runs on the running scene and can outlive this layer.
+    WeakPtr<P004_003> self(this);
     HuxUtils::changeScene(
-        [this]() {
-            if (doneSprite) doneSprite->setVisible(false);
-            if (bracelet && stick && bracelet->getParent()) bracelet->getParent()->reorderChild(bracelet, stick->getLocalZOrder() + 1);
+        [self]() {
+            P004_003* scene = self.get();
+            if (scene == nullptr) return;
+            if (scene->doneSprite) scene->doneSprite->setVisible(false);
+            KivLayer* bracelet = scene->bracelet;
+            if (bracelet && scene->stick && bracelet->getParent())
+                bracelet->getParent()->reorderChild(bracelet, scene->stick->getLocalZOrder() + 1);
         },
         nullptr, 1.0f);
     HuxUtils::delayExecuteWithNode(this, 2.0f, CallFunc::create([this]() { readyDeco(); }));

@@ -19,6 +19,8 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/Model.h"
@@ -30,7 +32,7 @@ using engine::Vec2;
 
 namespace {
 
-const char* const kTag = "P005";
+const SceneLog logMissing("P005");
 
 PLoader s_loader(GAME_P005, &P005::createSceneNode, &P005::asyncLoadSceneResource);
 
@@ -65,20 +67,12 @@ void P005::asyncLoadSceneResource() {
     PBase::preloadNPCTalkingSkeletonResource(GAME_P005);
 }
 
-void P005::logMissing(const char* function, const std::string& name) const {
-    engine::Log::print(engine::LOG_ERROR, kTag, "%s: %s", function, name.c_str());
-}
-
 KivSprite* P005::layoutSprite(const char* name) const {
-    KivSprite* sprite = sceneJson ? sceneJson->getSubSprite(name) : nullptr;
-    if (!sprite) logMissing("P005::layoutSprite", name);
-    return sprite;
+    return SceneHelpers::layoutChild<KivSprite>(sceneJson, logMissing, "P005::layoutSprite", name);
 }
 
 KivLayer* P005::layoutLayer(const char* name) const {
-    KivLayer* layer = sceneJson ? sceneJson->getSubLayer(name) : nullptr;
-    if (!layer) logMissing("P005::layoutLayer", name);
-    return layer;
+    return SceneHelpers::layoutChild<KivLayer>(sceneJson, logMissing, "P005::layoutLayer", name);
 }
 
 bool P005::init() {
@@ -139,7 +133,8 @@ void P005::startStep() {
     _starBar = StarBar::create(this, 1.0f);
     if (_starBar) _starBar->show(true, 0.5f);
     initPemberloi();
-    if (engine::ParticleSystem* particle = HuxUtils::playParticle("particles/character.plist", sceneJson, 200)) {
+    if (engine::ParticleSystem* particle =
+            HuxUtils::playParticle("particles/character.plist", sceneJson, HuxUtils::ORDER_PARTICLE_Z)) {
         if (_heroine) particle->setPosition(_heroine->getPosition());
     }
 }

@@ -203,7 +203,6 @@ public:
 protected:
     P005();
 
-    void logMissing(const char* function, const std::string& name) const;
     KivSprite* layoutSprite(const char* name) const;
     KivLayer* layoutLayer(const char* name) const;
 };

@@ -20,6 +20,7 @@
 #include "scenes/P005.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "widgets/ScrollDoubleLayer.h"
 #include "widgets/VScrollLayer.h"
 
@@ -29,6 +30,7 @@ using engine::Vec2;
 
 namespace {
 
+const SceneLog logMissing("P005");
 constexpr int kPhotoDialogZ = 12000;
 constexpr const char* kTakePicture = "game/01_common/ui/take002.png";
 constexpr const char* kLoadPicture = "game/01_common/ui/take001.png";
@@ -226,7 +228,7 @@ void P005::spinPhotoIntoBg(const char* path, float scale) {
         engine::Spawn::create(engine::ScaleTo::create(0.5f, 0), engine::RotateBy::create(0.5f, 360.0f)),
         engine::CallFunc::create([background, layout]() {
             if (KivSprite* bg = background.get()) bg->setVisible(true);
-            if (layout) HuxUtils::playParticle("particles/bgchange.plist", layout, 200);
+            if (layout) HuxUtils::playParticle("particles/bgchange.plist", layout, HuxUtils::ORDER_PARTICLE_Z);
             Common::sound.play("P005:007");
         }),
         engine::RemoveSelf::create()));
@@ -296,7 +298,7 @@ void P005::selectPhotoFromDevice(int, const char* path) {
             KivSprite* p = weakPhoto.get();
             if (!scene || !p) return;
             scene->loadBgPhotoWithTexture(p->getTexture());
-            HuxUtils::playParticle("magic.plist", scene, 200);
+            HuxUtils::playParticle("magic.plist", scene, HuxUtils::ORDER_PARTICLE_Z);
             Common::sound.play("Common:014");
         }),
         engine::RemoveSelf::create()));

@@ -15,6 +15,7 @@
 #include "scenes/P005.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "widgets/Model.h"
 #include "widgets/ScrollDoubleLayer.h"
 
@@ -22,6 +23,8 @@ using engine::Node;
 using engine::Vec2;
 
 namespace {
+
+const SceneLog logMissing("P005");
 
 // The order in which the slots along the bottom are tried.
 const int kSlotOrder[] = {5, 4, 6, 3, 7, 2, 8, 1, 9, 10, 12, 11, 14, 13, 15, 3, 5, 8, 1};
@@ -134,7 +137,8 @@ void P005::addModelAnimation(Model* model) {
     model->setClickAnimationFromConfig();
     model->clickParticleFile = "particles/love.plist";
     const bool animal = model->isAnimal();
-    HuxUtils::playParticle(animal ? "particles/pets.plist" : "particles/character.plist", model, 200);
+    HuxUtils::playParticle(animal ? "particles/pets.plist" : "particles/character.plist", model,
+                           HuxUtils::ORDER_PARTICLE_Z);
     Common::sound.play("Common:014");
     const std::string voice = touchVoiceOf(model->modelKey, animal);
     if (!voice.empty()) model->clickVoiceKey = voice;

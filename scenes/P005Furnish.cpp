@@ -18,6 +18,7 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/Model.h"
 #include "widgets/ScrollDoubleLayer.h"
@@ -27,6 +28,7 @@ using engine::Vec2;
 
 namespace {
 
+const SceneLog logMissing("P005");
 const char* const kRoomCategories[] = {"p005_bg",    "p005_toys", "p005_npc",   "p005_carpet",
                                        "p005_floor", "p005_sofa", "p005_light", "p005_particle"};
 
@@ -149,7 +151,8 @@ bool P005::changeToys(KivSprite* item, std::string category) {
             particle = _particleNames[_magicIndex];
             _magicIndex = (_magicIndex + 1) % 2;
         }
-        if (engine::ParticleSystem* p = HuxUtils::playParticle(particle.c_str(), sceneJson, 200)) {
+        if (engine::ParticleSystem* p =
+                HuxUtils::playParticle(particle.c_str(), sceneJson, HuxUtils::ORDER_PARTICLE_Z)) {
             const Vec2 world = target->getParent()->convertToWorldSpace(target->getPosition());
             p->setPosition(sceneJson->convertToNodeSpace(world));
         }

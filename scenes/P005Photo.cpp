@@ -30,6 +30,7 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/ScrollDoubleLayer.h"
@@ -41,6 +42,7 @@ using engine::Vec2;
 
 namespace {
 
+const SceneLog logMissing("P005");
 constexpr int kShareActionTag = 333;
 
 const char* const kStickerParticles[] = {"deco001.plist", "deco002.plist", "deco003.plist",
@@ -300,7 +302,7 @@ void P005::photoFrameOperate(KivSprite* item) {
             }
         }
         if (engine::ParticleSystem* particle =
-                HuxUtils::playParticle(_particleNames[9 + _bigDecoIndex].c_str(), this, 200)) {
+                HuxUtils::playParticle(_particleNames[9 + _bigDecoIndex].c_str(), this, HuxUtils::ORDER_PARTICLE_Z)) {
             particle->setPosition(convertToNodeSpace(_frameSprite->getParent()->convertToWorldSpace(
                 _frameSprite->getPosition())));
         }

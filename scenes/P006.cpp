@@ -16,13 +16,15 @@
 #include "framework/nodes/KivLayerJsonPreload.h"
 #include "framework/nodes/KivSprite.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "widgets/Model.h"
 
 using namespace engine;
 
 namespace {
 
-const char* const kTag = "P006";
+const SceneLog logMissing("P006");
 
 PLoader s_loader(GAME_P006, &P006::createSceneNode, &P006::asyncLoadSceneResource);
 
@@ -54,14 +56,12 @@ void P006::asyncLoadSceneResource() {
 }
 
 std::string P006::getBubbleFile(_eBubbleColor color) {
-    char name[64];
     switch (color) {
         case BUBBLE_RED:
         case BUBBLE_YELLOW:
         case BUBBLE_BLUE:
         case BUBBLE_GREEN:
-            std::snprintf(name, sizeof(name), "game/03_minigame/p006/pop%03i.png", static_cast<int>(color));
-            return name;
+            return SceneHelpers::numbered("game/03_minigame/p006/pop%03i.png", static_cast<int>(color));
         case BUBBLE_RAINBOW: return "game/03_minigame/p006/raibowpop.png";
         case BUBBLE_BOMB: return "game/03_minigame/p006/boompop.png";
         case BUBBLE_PET: return "game/03_minigame/p006/petpop.png";
@@ -85,10 +85,6 @@ std::string P006::cellKey(int row, int column) {
 _eBubbleColor P006::colourOf(KivSprite* sprite) {
     if (sprite == nullptr) return BUBBLE_NONE;
     return static_cast<_eBubbleColor>(static_cast<int>(sprite->getUserTag() + 0.1f));
-}
-
-void P006::logMissing(const char* function, const std::string& name) const {
-    Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
 }
 
 // ---------------------------------------------------------------- life cycle

@@ -158,7 +158,6 @@ protected:
     P006();
 
 private:
-    void logMissing(const char* function, const std::string& name) const;
     void startPlay();
     void afterTalking();
     void rescuePet(Bubble* bubble, Model* pet, engine::Node* target);

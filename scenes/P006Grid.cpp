@@ -17,19 +17,17 @@
 #include "scenes/P006.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "widgets/Model.h"
 
 using namespace engine;
+constexpr auto formatted = &SceneHelpers::numbered;
 
 namespace {
 
 const char* const kTag = "P006";
-
-std::string formatted(const char* format, int a) {
-    char text[48];
-    std::snprintf(text, sizeof(text), format, a);
-    return text;
-}
+const SceneLog logMissing(kTag);
 
 std::string markerName(int level, int row, int column) {
     char text[48];

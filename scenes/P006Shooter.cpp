@@ -17,11 +17,13 @@
 #include "framework/nodes/KivTouchEvent.h"
 #include "scenes/P006.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 
 using namespace engine;
 
 namespace {
 
+const SceneLog logMissing("P006");
 constexpr float kDegrees = 57.29578f;
 const char* const kWalkParticle = "walk_particle";
 

@@ -23,13 +23,15 @@
 #include "framework/nodes/KivLayerJsonPreload.h"
 #include "framework/nodes/KivSprite.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarProgressBar.h"
 
 using namespace engine;
 
 namespace {
 
-const char* const kTag = "P007";
+const SceneLog logMissing("P007");
 
 Node* createScene(void* userData) { return P007::createSceneNode(userData); }
 
@@ -73,14 +75,8 @@ P007::~P007() {
     m_pWorld = nullptr;
 }
 
-void P007::logMissing(const char* function, const std::string& name) const {
-    Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
-}
-
 Node* P007::layoutNode(const char* name) const {
-    Node* node = sceneJson ? sceneJson->getSubNode(name) : nullptr;
-    if (!node) logMissing("layoutNode", name);
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, "layoutNode", name);
 }
 
 bool P007::init() {
@@ -159,7 +155,7 @@ void P007::tutorialMonsterClicked(Node* node, KivTouchEvent*) {
     KivBase* monster = KivBase::convertToKivBase(node);
     const Vec2 place = (monster ? monster->getPositionWorld() : node->getPosition()) + Vec2(0.0f, 60.0f);
     for (const char* name : {"icon.plist", "head.plist"}) {
-        if (ParticleSystem* particle = HuxUtils::playParticle(name, this, 200))
+        if (ParticleSystem* particle = HuxUtils::playParticle(name, this, HuxUtils::ORDER_PARTICLE_Z))
             particle->setPosition(convertToNodeSpace(place));
     }
     if (Node* group = node->getParent()) group->setVisible(false);
@@ -229,7 +225,7 @@ void P007::scoreAdd1() {
     const int stars = starsForScore(score);
     if (stars > 0 && starProgressBar) starProgressBar->lightToStar(stars, true, true);
 
-    if (ParticleSystem* particle = HuxUtils::playParticle("icon.plist", this, 200)) {
+    if (ParticleSystem* particle = HuxUtils::playParticle("icon.plist", this, HuxUtils::ORDER_PARTICLE_Z)) {
         particle->setPosition(
             convertToNodeSpace(m_pScoreLabel->convertToWorldSpaceAR(Vec2::ZERO) + Vec2(35.0f, 35.0f)));
         particle->setLocalZOrder(666);

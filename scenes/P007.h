@@ -147,7 +147,6 @@ protected:
     P007() = default;
 
 private:
-    void logMissing(const char* function, const std::string& name) const;
     engine::Node* layoutNode(const char* name) const;
 
     // What a tap does by the kind of the tapped node (bodyClicked); `world` is

@@ -16,6 +16,7 @@
 #include "framework/nodes/KivTouchEvent.h"
 #include "scenes/P007.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "widgets/Model.h"
 
 using namespace engine;
@@ -24,6 +25,7 @@ using engine::physics::PTM_RATIO;
 namespace {
 
 const char* const kTag = "P007";
+const SceneLog logMissing(kTag);
 
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kDegreesToRadians = 0.017453292f;
@@ -300,7 +302,7 @@ void P007::disableUpdateBody(b2Body* body) {
     if (kind == PROP_SPACECRAFT) stopSoundKey("P007:011");
     Common::sound.play("P007:017");
     queueBodyToDestroy(body);
-    if (ParticleSystem* particle = HuxUtils::playParticle("click.plist", this, 200))
+    if (ParticleSystem* particle = HuxUtils::playParticle("click.plist", this, HuxUtils::ORDER_PARTICLE_Z))
         particle->setPosition(convertToNodeSpace(base->getPositionWorld()));
 }
 

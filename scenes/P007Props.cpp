@@ -19,7 +19,7 @@ using namespace engine;
 namespace {
 
 void playParticleAt(const char* name, Node* scene, const Vec2& world) {
-    if (ParticleSystem* particle = HuxUtils::playParticle(name, scene, 200))
+    if (ParticleSystem* particle = HuxUtils::playParticle(name, scene, HuxUtils::ORDER_PARTICLE_Z))
         particle->setPosition(scene->convertToNodeSpace(world));
 }
 
@@ -81,7 +81,7 @@ void P007::fastTapped(Node* node, b2Body* body, const Vec2& world) {
     m_fFallInterval = FAST_FALL_INTERVAL;
     m_fPropEffectTime = FAST_SECONDS;
     playParticleAt("click.plist", this, world);
-    HuxUtils::playParticle("fast.plist", this, 200);
+    HuxUtils::playParticle("fast.plist", this, HuxUtils::ORDER_PARTICLE_Z);
     Common::sound.play("P007:010");
     HuxUtils::playVoice("P007:015", 0, 0);
     node->setUserData(nullptr);
@@ -117,7 +117,7 @@ void P007::moreTapped(Node* node, b2Body* body, const Vec2&) {
 void P007::boomTapped(Node* node, b2Body* body, const Vec2&) {
     Common::sound.play("P007:013");
     m_fPropTime = BOOM_PROP_INTERVAL;
-    HuxUtils::playParticle("p007boom.plist", this, 200);
+    HuxUtils::playParticle("p007boom.plist", this, HuxUtils::ORDER_PARTICLE_Z);
     m_pCurrentProp = node;
     RefGuard keep(node);
     destoryBody(body);

@@ -23,6 +23,8 @@
 #include "app/Common.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/Model.h"
 
@@ -31,6 +33,7 @@ using namespace engine;
 namespace {
 
 const char* const kTag = "P009";
+const SceneLog logMissing(kTag);
 
 PLoader s_loader(GAME_P009, &P009::createSceneNode, &P009::asyncLoadSceneResource);
 
@@ -207,26 +210,23 @@ void P009::onSnapshotClosed() {
 // ---------------------------------------------------------------- look-ups
 
 Node* P009::layoutNode(const char* function, const std::string& name) const {
-    Node* node = sceneJson != nullptr ? sceneJson->getSubNode(name.c_str()) : nullptr;
-    if (node == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, function, name);
 }
 
 KivSprite* P009::layoutSprite(const char* function, const std::string& name) const {
-    auto* sprite = dynamic_cast<KivSprite*>(layoutNode(function, name));
-    return sprite;
+    return SceneHelpers::layoutChild<KivSprite>(sceneJson, logMissing, function, name);
 }
 
 KivLayer* P009::layoutLayer(const char* function, const std::string& name) const {
-    return dynamic_cast<KivLayer*>(layoutNode(function, name));
+    return SceneHelpers::layoutChild<KivLayer>(sceneJson, logMissing, function, name);
 }
 
 Label* P009::layoutLabel(const char* function, const std::string& name) const {
-    return dynamic_cast<Label*>(layoutNode(function, name));
+    return SceneHelpers::layoutChild<Label>(sceneJson, logMissing, function, name);
 }
 
 KivSkeletonAnimation* P009::layoutSkeleton(const char* function, const std::string& name) const {
-    return dynamic_cast<KivSkeletonAnimation*>(layoutNode(function, name));
+    return SceneHelpers::layoutChild<KivSkeletonAnimation>(sceneJson, logMissing, function, name);
 }
 
 int P009::labelValue(const char* function, const std::string& name) const {
@@ -252,11 +252,5 @@ Vec2 P009::positionIn(Node* node, Node* space) {
 }
 
 float P009::animationSeconds(KivSkeletonAnimation* skeleton, const char* name) {
-    if (skeleton == nullptr) return 0.0f;
-    engine::skeleton::Animation* animation = skeleton->getAnimation(name);
-    if (animation == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "P009::animationSeconds", name);
-        return 0.0f;
-    }
-    return animation->getDuration();
+    return SceneHelpers::animationSeconds(skeleton, name, logMissing, "P009::animationSeconds");
 }

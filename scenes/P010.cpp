@@ -24,6 +24,8 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/Model.h"
@@ -34,14 +36,14 @@ using namespace engine;
 
 namespace {
 
-const char* const kTag = "P010";
+const SceneLog logMissing("P010");
 
 Node* createSalon(void* userData) { return P010::createSceneNode(userData); }
 
 PLoader s_loader(GAME_P010, &createSalon, &P010::asyncLoadSceneResource);
 
 // Every finger hint repeats until stopped: the unsigned value of -2.
-constexpr unsigned int kEndless = 4294967294u;
+constexpr unsigned int kEndless = HuxTipHelper::REPEAT_UNTIL_STOPPED;
 constexpr float kHintPause = 5.0f;
 
 const char* const kCycleReactions[] = {"aniClick", "aniNod", "aniSalute", "aniShake", "aniSmile"};
@@ -405,26 +407,19 @@ void P010::onExit() {
 // ---------------------------------------------------------------- helpers
 
 Node* P010::layoutNode(const char* name) const {
-    Node* node = sceneJson != nullptr ? sceneJson->getSubNode(name) : nullptr;
-    if (node == nullptr) logMissing("P010::layoutNode", name);
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, "P010::layoutNode", name);
 }
 
 KivSprite* P010::layoutSprite(const char* name) const {
-    auto* sprite = dynamic_cast<KivSprite*>(layoutNode(name));
-    return sprite;
+    return SceneHelpers::layoutChild<KivSprite>(sceneJson, logMissing, "P010::layoutNode", name);
 }
 
 KivSkeletonAnimation* P010::layoutSkeleton(const char* name) const {
-    return dynamic_cast<KivSkeletonAnimation*>(layoutNode(name));
+    return SceneHelpers::layoutChild<KivSkeletonAnimation>(sceneJson, logMissing, "P010::layoutNode", name);
 }
 
 Node* P010::numberedNode(const char* stem, int n) const {
     return layoutNode(KivUtils::stringAddInt(stem, n, 3).c_str());
-}
-
-void P010::logMissing(const char* function, const std::string& name) const {
-    Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
 }
 
 KivSkeletonAnimation* P010::torviSkeleton() const { return m_pTorvi != nullptr ? m_pTorvi->skeleton : nullptr; }

@@ -214,7 +214,6 @@ protected:
     KivSkeletonAnimation* layoutSkeleton(const char* name) const;
     // The layout node "%s%03i" of `stem` and `n`.
     engine::Node* numberedNode(const char* stem, int n) const;
-    void logMissing(const char* function, const std::string& name) const;
     // Torvi's skeleton node, null without torvi.
     KivSkeletonAnimation* torviSkeleton() const;
     // A random reaction of m_vecReactions (not forced).

@@ -15,20 +15,19 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "widgets/Model.h"
 #include "widgets/ScrollBaseLayer.h"
 #include "widgets/ScrollLayer.h"
 
 using namespace engine;
+using SceneHelpers::tagOf;
 
 namespace {
 
+const SceneLog logMissing("P010");
 constexpr const char* kGrowCategory = "p010_grow";
-
-int tagOf(Node* node) {
-    KivBase* base = KivBase::convertToKivBase(node);
-    return base != nullptr ? static_cast<int>(base->getUserTag() + 0.1f) : 0;
-}
 
 }  // namespace
 
@@ -183,7 +182,7 @@ void P010::initGrowScroll() {
         const ScrollItemsConfig row = bar->getItemConfig(sprite);
         KivSkeletonAnimation* wand = KivSkeletonAnimation::createWithFile(row.picture.c_str(), 1.0f);
         if (wand == nullptr) {
-            scene->logMissing("P010::initGrowScroll", row.picture);
+            logMissing("P010::initGrowScroll", row.picture);
             return;
         }
         wand->setUserTag(static_cast<float>(tagOf(icon)));

@@ -17,15 +17,19 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "widgets/Model.h"
 #include "widgets/ScrollBaseLayer.h"
 #include "widgets/ScrollLayer.h"
 #include "widgets/VScrollLayer.h"
 
 using namespace engine;
+using SceneHelpers::numbered;
 
 namespace {
 
+const SceneLog logMissing("P010");
 constexpr const char* kRollerCategory = "p010_roller";
 
 struct OutlineLook {
@@ -34,12 +38,6 @@ struct OutlineLook {
 };
 const OutlineLook kOutlines[4] = {{-18.0f, -1.0f}, {-18.0f, -1.0f}, {0.0f, 1.0f}, {10.0f, 1.0f}};
 constexpr float kOutlineScale = 0.75f;
-
-std::string numbered(const char* format, int n) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, n);
-    return text;
-}
 
 }  // namespace
 
@@ -305,8 +303,8 @@ void P010::showRollerHint() {
     const Size size = m_pRollerBar->itemsBg->getContentSize();
     const Vec2 from = worldPointOf(m_pRollerBar->itemsBg, size.width * 0.5f, size.height - 100.0f);
     const Vec2 to = getRollerPos(static_cast<int>(icon->getUserTag() + 0.1f));
-    HuxTipHelper::playFingerDragTip(this, convertToNodeSpace(from), convertToNodeSpace(to), 0.0f, 4294967294u,
-                                    nullptr, 0.0f, 5.0f);
+    HuxTipHelper::playFingerDragTip(this, convertToNodeSpace(from), convertToNodeSpace(to), 0.0f,
+                                    HuxTipHelper::REPEAT_UNTIL_STOPPED, nullptr, 0.0f, 5.0f);
 }
 
 // ---------------------------------------------------------------- perm machine

@@ -22,33 +22,23 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/Model.h"
 #include "widgets/ScrollBaseLayer.h"
 #include "widgets/ScrollLayer.h"
 
 using namespace engine;
+using SceneHelpers::numbered;
+using SceneHelpers::tagOf;
+using SceneHelpers::animationSeconds;
 
 namespace {
 
+const SceneLog logMissing("P010");
 constexpr const char* kColourCategory = "p010_star";
 const char* const kKinds[] = {"bottle", "shape", "water"};
-
-std::string numbered(const char* format, int n) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, n);
-    return text;
-}
-
-int tagOf(Node* node) {
-    KivBase* base = KivBase::convertToKivBase(node);
-    return base != nullptr ? static_cast<int>(base->getUserTag() + 0.1f) : 0;
-}
-
-float animationSeconds(KivSkeletonAnimation* skeleton, const char* name) {
-    auto* animation = skeleton != nullptr ? skeleton->getAnimation(name) : nullptr;
-    return animation != nullptr ? animation->getDuration() : 0.0f;
-}
 
 Vec2 worldOf(Node* node) {
     if (node == nullptr) return Vec2::ZERO;
@@ -560,7 +550,7 @@ void P010::hairPen(int n) {
         const Size size = scene->m_pHairRect->getContentSize();
         const Vec2 to = worldPointOf(scene->m_pHairRect, size.width * 0.5f, size.height * 0.5f + 50.0f);
         HuxTipHelper::playFingerDragTip(scene, scene->convertToNodeSpace(from), scene->convertToNodeSpace(to), 1.0f,
-                                        4294967294u, nullptr, 0.0f, 5.0f);
+                                        HuxTipHelper::REPEAT_UNTIL_STOPPED, nullptr, 0.0f, 5.0f);
     };
     if (tool->isEnabled()) {
         HuxUtils::playParticle("hair.plist", tool, PARTICLE_Z);

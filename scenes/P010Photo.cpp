@@ -16,6 +16,7 @@
 #include "framework/nodes/KivSprite.h"
 #include "scenes/P010.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/Model.h"
 #include "widgets/ScrollBaseLayer.h"
@@ -25,6 +26,7 @@ using namespace engine;
 
 namespace {
 
+const SceneLog logMissing("P010");
 constexpr const char* kCrownCategory = "p010_wangguan";
 constexpr const char* kPhotoTempName = "p010_ombri.tmp.png";
 

@@ -26,6 +26,8 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 
@@ -34,13 +36,14 @@ using namespace engine;
 namespace {
 
 const char* const kTag = "P011";
+const SceneLog logMissing(kTag);
 
 Node* createBatter(void* userData) { return P011::createSceneNode(userData); }
 
 PLoader s_loader(GAME_P011, &createBatter, &P011::asyncLoadSceneResource);
 
 // Every endless finger hint: the unsigned value of -2.
-constexpr unsigned int kEndless = 4294967294u;
+constexpr unsigned int kEndless = HuxTipHelper::REPEAT_UNTIL_STOPPED;
 
 enum FoodKind : int { FOOD_FLOUR = 0, FOOD_MILK = 1, FOOD_EGG = 2 };
 
@@ -667,30 +670,19 @@ void P011::mixingDone() {
 // ---------------------------------------------------------------- helpers
 
 Node* P011::layoutNode(const char* function, const char* name) const {
-    Node* node = sceneJson != nullptr ? sceneJson->getSubNode(name) : nullptr;
-    if (node == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", function, name);
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, function, name);
 }
 
 KivSprite* P011::layoutSprite(const char* function, const char* name) const {
-    KivSprite* sprite = sceneJson != nullptr ? sceneJson->getSubSprite(name) : nullptr;
-    if (sprite == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", function, name);
-    return sprite;
+    return SceneHelpers::layoutChild<KivSprite>(sceneJson, logMissing, function, name);
 }
 
 KivSkeletonAnimation* P011::layoutSkeleton(const char* function, const char* name) const {
-    KivSkeletonAnimation* skeleton = sceneJson != nullptr ? sceneJson->getSubSkeleton(name) : nullptr;
-    if (skeleton == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", function, name);
-    return skeleton;
+    return SceneHelpers::layoutChild<KivSkeletonAnimation>(sceneJson, logMissing, function, name);
 }
 
 float P011::animationSeconds(KivSkeletonAnimation* skeleton, const char* name) const {
-    const auto* animation = skeleton != nullptr ? skeleton->getAnimation(name) : nullptr;
-    if (animation == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "P011::animationSeconds", name);
-        return 0.0f;
-    }
-    return animation->getDuration();
+    return SceneHelpers::animationSeconds(skeleton, name, logMissing, "P011::animationSeconds");
 }
 
 Vec2 P011::worldOf(Node* node) {
@@ -700,12 +692,7 @@ Vec2 P011::worldOf(Node* node) {
 }
 
 void P011::particleOn(const char* file, Node* parent, Node* target) {
-    ParticleSystem* particle = HuxUtils::playParticle(file, parent, PARTICLE_Z);
-    if (particle == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "P011::particleOn", file);
-        return;
-    }
-    particle->setPosition(parent->convertToNodeSpace(worldOf(target)));
+    SceneHelpers::particleOn(file, parent, PARTICLE_Z, target, logMissing, "P011::particleOn");
 }
 
 void P011::removeLater(Node* node) {

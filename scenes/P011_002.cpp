@@ -24,6 +24,8 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 
@@ -32,12 +34,13 @@ using namespace engine;
 namespace {
 
 const char* const kTag = "P011_002";
+const SceneLog logMissing(kTag);
 
 Node* createPouring(void* userData) { return P011_002::createSceneNode(userData); }
 
 PLoader s_loader(GAME_P011_002, &createPouring, &P011_002::asyncLoadSceneResource);
 
-constexpr unsigned int kEndless = 4294967294u;
+constexpr unsigned int kEndless = HuxTipHelper::REPEAT_UNTIL_STOPPED;
 
 const Vec2 kPourOffset(189.0f, 264.0f);
 
@@ -510,23 +513,12 @@ void P011_002::onBowlTouchEnd(Node* node, KivTouchEvent*) {
 
 void P011_002::offTip() {
     if (m_pSwitch == nullptr || sceneJson == nullptr) return;
-    HuxActionHelper::playBounceAction(m_pSwitch, 1, true);
-    KivSprite* sw = m_pSwitch;
-    HuxUtils::delayExecuteWithNode(m_pSwitch, 0.6f, CallFunc::create([sw]() {
-                                       HuxActionHelper::playBreathAction(sw, false, 0.95f);
-                                   }));
-    KivSprite* finger = HuxTipHelper::playFingerTouchTip(sceneJson, inLayout(m_pSwitch), 0);
+    KivSprite* finger = SceneHelpers::showSwitchTip(sceneJson, m_pSwitch);
     Node* pose = sceneJson->getSubNode("finger");
     if (finger != nullptr && pose != nullptr) finger->setRotation(pose->getRotation());
 }
 
-void P011_002::stopOffTip() {
-    if (m_pSwitch != nullptr) {
-        m_pSwitch->stopAllActions();
-        m_pSwitch->restoreSavedScale(0);
-    }
-    if (sceneJson != nullptr) HuxTipHelper::stopFingerTouchTip(sceneJson);
-}
+void P011_002::stopOffTip() { SceneHelpers::stopSwitchTip(sceneJson, m_pSwitch); }
 
 void P011_002::onSwitchClick(Node*, KivTouchEvent*) {
     stopOffTip();
@@ -605,24 +597,15 @@ void P011_002::scheduleTip(int tag, float delay, void (P011_002::*tip)()) {
 }
 
 Node* P011_002::layoutNode(const char* function, const char* name) const {
-    Node* node = sceneJson != nullptr ? sceneJson->getSubNode(name) : nullptr;
-    if (node == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", function, name);
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, function, name);
 }
 
 KivSkeletonAnimation* P011_002::layoutSkeleton(const char* function, const char* name) const {
-    KivSkeletonAnimation* skeleton = sceneJson != nullptr ? sceneJson->getSubSkeleton(name) : nullptr;
-    if (skeleton == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", function, name);
-    return skeleton;
+    return SceneHelpers::layoutChild<KivSkeletonAnimation>(sceneJson, logMissing, function, name);
 }
 
 float P011_002::animationSeconds(KivSkeletonAnimation* skeleton, const char* name) const {
-    const auto* animation = skeleton != nullptr ? skeleton->getAnimation(name) : nullptr;
-    if (animation == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "P011_002::animationSeconds", name);
-        return 0.0f;
-    }
-    return animation->getDuration();
+    return SceneHelpers::animationSeconds(skeleton, name, logMissing, "P011_002::animationSeconds");
 }
 
 Vec2 P011_002::worldOf(Node* node) {
@@ -635,18 +618,8 @@ Vec2 P011_002::inLayout(Node* node) const {
     return sceneJson != nullptr ? sceneJson->convertToNodeSpace(worldOf(node)) : worldOf(node);
 }
 
-int P011_002::frontZ() const {
-    if (sceneJson == nullptr || sceneJson->getChildrenCount() == 0) return 1;
-    sceneJson->sortAllChildren();
-    return sceneJson->getChildren().back()->getLocalZOrder() + 1;
-}
+int P011_002::frontZ() const { return SceneHelpers::frontZ(sceneJson); }
 
 void P011_002::particleOn(const char* file, Node* target) {
-    if (sceneJson == nullptr || target == nullptr) return;
-    ParticleSystem* particle = HuxUtils::playParticle(file, sceneJson, PARTICLE_Z);
-    if (particle == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "P011_002::particleOn", file);
-        return;
-    }
-    particle->setPosition(inLayout(target));
+    SceneHelpers::particleOn(file, sceneJson, PARTICLE_Z, target, logMissing, "P011_002::particleOn");
 }

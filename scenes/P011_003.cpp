@@ -28,13 +28,14 @@
 #include "scenes/P011_004.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 
 using namespace engine;
 using engine::physics::PTM_RATIO;
 
 namespace {
 
-const char* const kTag = "P011_003";
+const SceneLog logMissing("P011_003");
 
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr uint16_t kCategory = 1;
@@ -101,10 +102,6 @@ P011_003::~P011_003() {
     m_pWorld = nullptr;
     m_pMouseJoint = nullptr;
     m_pGroundBody = nullptr;
-}
-
-void P011_003::logMissing(const char* function, const std::string& name) const {
-    Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
 }
 
 bool P011_003::init() {
@@ -537,7 +534,8 @@ void P011_003::throwPancake() {
         pancake->setAnchorPoint(Vec2(0.5f, 0.5f));
         addChild(pancake, Z_PANEL);
         pancake->setPosition(Vec2(front.x, front.y - 20.0f));
-        if (!HuxUtils::playParticle(THROWN_PARTICLE, pancake, 200)) logMissing("throwPancake", THROWN_PARTICLE);
+        if (!HuxUtils::playParticle(THROWN_PARTICLE, pancake, HuxUtils::ORDER_PARTICLE_Z))
+            logMissing("throwPancake", THROWN_PARTICLE);
 
         const float side = KivUtils::randomInt(2) == 0 ? -1.0f : 1.0f;
         const float reach = static_cast<float>(KivUtils::randomInt(100)) + pancake->getBoundingBox().size.width + halfFront;

@@ -126,7 +126,6 @@ protected:
     P011_003();
 
 private:
-    void logMissing(const char* function, const std::string& name) const;
     // Binds node and a new body of `shape` at the node's position (static once the game is over).
     b2Body* createFallBody(engine::Node* node, const std::string& shape);
     void removeFallItem(size_t index);

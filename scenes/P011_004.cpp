@@ -22,15 +22,19 @@
 #include "toolkit/DecorationLayer.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/ScrollLayer.h"
 
 using namespace engine;
+using SceneHelpers::tagOf;
 
 namespace {
 
 const char* const kTag = "P011_004";
+const SceneLog logMissing(kTag);
 
 Node* createScene(void* userData) { return P011_004::createSceneNode(userData); }
 
@@ -47,11 +51,6 @@ const char* const kStickerParticles[6] = {"particles/deco001.plist", "particles/
 Vec2 worldOf(Node* node) {
     Node* parent = node->getParent();
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
-
-int tagOf(Node* node) {
-    KivBase* base = KivBase::convertToKivBase(node);
-    return base ? static_cast<int>(base->getUserTag() + 0.1f) : 0;
 }
 
 }  // namespace
@@ -94,10 +93,6 @@ void P011_004::asyncLoadSceneResource() {
 P011_004::~P011_004() {
     for (Node* pancake : m_vecPanCakes) pancake->release();
     m_vecPanCakes.clear();
-}
-
-void P011_004::logMissing(const char* function, const std::string& name) const {
-    Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
 }
 
 bool P011_004::init() {

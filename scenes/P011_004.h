@@ -87,7 +87,6 @@ protected:
     P011_004() = default;
 
 private:
-    void logMissing(const char* function, const std::string& name) const;
     // The particle of the cycle at the newest sticker, the next button, and the star.
     void stickerAdded(engine::Node* sticker);
     void firstStickerVoice();

@@ -18,6 +18,8 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 
@@ -25,7 +27,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kTag = "P012";
+const SceneLog logMissing("P012");
 
 Node* createScene(void* userData) { return P012::createSceneNode(userData); }
 
@@ -69,20 +71,12 @@ P012::~P012() {
     m_pDebugDraw = nullptr;
 }
 
-void P012::logMissing(const char* function, const std::string& name) const {
-    Log::print(LOG_ERROR, kTag, "%s: %s", function, name.c_str());
-}
-
 Node* P012::layoutNode(const char* function, const char* name) const {
-    Node* node = sceneJson ? sceneJson->getSubNode(name) : nullptr;
-    if (!node) logMissing(function, name);
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, function, name);
 }
 
 KivSprite* P012::layoutSprite(const char* function, const char* name) const {
-    KivSprite* sprite = sceneJson ? sceneJson->getSubSprite(name) : nullptr;
-    if (!sprite) logMissing(function, name);
-    return sprite;
+    return SceneHelpers::layoutChild<KivSprite>(sceneJson, logMissing, function, name);
 }
 
 bool P012::init() {
@@ -266,7 +260,7 @@ void P012::deliverScoop() {
     const std::string name = KivUtils::stringAddInt("pumpking_inside_dish", m_iScoopCount - 1, 3);
     if (Node* portion = layoutNode("deliverScoop", name.c_str())) {
         portion->setVisible(true);
-        HuxUtils::playParticle(MAGIC_PARTICLE, portion, 200);
+        HuxUtils::playParticle(MAGIC_PARTICLE, portion, HuxUtils::ORDER_PARTICLE_Z);
     }
     Common::sound.play("P012:007");
     if (m_iScoopCount != SCOOPS + 1) {

@@ -135,7 +135,6 @@ public:
 protected:
     P012() = default;
 
-    void logMissing(const char* function, const std::string& name) const;
     engine::Node* layoutNode(const char* function, const char* name) const;
     KivSprite* layoutSprite(const char* function, const char* name) const;
     // Stops the finger particle's emission and lets it go.

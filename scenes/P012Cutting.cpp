@@ -17,12 +17,14 @@
 #include "framework/nodes/KivTouchEvent.h"
 #include "scenes/P012.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 
 using namespace engine;
 using engine::physics::PTM_RATIO;
 
 namespace {
 
+const SceneLog logMissing("P012");
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr bool kDebugApp = false;
 constexpr uint16_t kCategory = 1;
@@ -328,7 +330,7 @@ void P012::onSceneTouchEnd(Node*, KivTouchEvent*) {
 }
 
 void P012::gameOver() {
-    HuxUtils::playParticle(MAGIC_PARTICLE, this, 200);
+    HuxUtils::playParticle(MAGIC_PARTICLE, this, HuxUtils::ORDER_PARTICLE_Z);
     Common::sound.play("Common:058");
     HuxUtils::delayExecuteWithNode(this, 2.5f, CallFunc::create([]() { Loading::gotoScene(GAME_P012_002, nullptr); }));
 }

@@ -12,12 +12,14 @@
 #include "framework/nodes/KivSprite.h"
 #include "scenes/P012.h"
 #include "scenes/RayCastClosestCallback.h"
+#include "toolkit/SceneLog.h"
 
 using namespace engine;
 using engine::physics::PTM_RATIO;
 
 namespace {
 
+const SceneLog logMissing("P012");
 constexpr float kRadiansToDegrees = 57.29578f;
 
 b2Vec2 toMetres(const Vec2& p) { return b2Vec2(p.x / PTM_RATIO, p.y / PTM_RATIO); }

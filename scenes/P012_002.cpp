@@ -24,6 +24,8 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 
@@ -32,15 +34,11 @@ using namespace engine;
 namespace {
 
 const char* const kTag = "P012_002";
+const SceneLog logMissing(kTag);
 
 Node* createScene(void* userData) { return P012_002::createSceneNode(userData); }
 
 PLoader s_loader(GAME_P012_002, &createScene, &P012_002::asyncLoadSceneResource);
-
-Vec2 worldOf(Node* node) {
-    if (node == nullptr) return Vec2::ZERO;
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
 
 CallFunc* playSound(const char* key) {
     return CallFunc::create([key]() { Common::sound.play(key); });
@@ -82,9 +80,7 @@ float P012_002::durationOf(KivSkeletonAnimation* skeleton, const char* name) {
 }
 
 Node* P012_002::layoutNode(const char* name) const {
-    Node* node = sceneJson ? sceneJson->getSubNode(name) : nullptr;
-    if (node == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", "layoutNode", name);
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, "layoutNode", name);
 }
 
 KivSkeletonAnimation* P012_002::mixSkeleton(const char* name) const {
@@ -355,22 +351,10 @@ void P012_002::mixMachineAnimation() {
 void P012_002::offTip() {
     auto* off = dynamic_cast<KivSprite*>(layoutNode("off"));
     if (off == nullptr || sceneJson == nullptr) return;
-    HuxActionHelper::playBounceAction(off, 1, true);
-    off->runAction(Sequence::create(DelayTime::create(0.6f), CallFunc::create([off]() {
-                                        HuxActionHelper::playBreathAction(off, false, 0.95f);
-                                    }),
-                                    nullptr));
-    if (KivSprite* finger = HuxTipHelper::playFingerTouchTip(sceneJson, sceneJson->convertToNodeSpace(worldOf(off)), 0))
-        finger->setRotation(-220);
+    if (KivSprite* finger = SceneHelpers::showSwitchTip(sceneJson, off)) finger->setRotation(-220);
 }
 
-void P012_002::stopOffTip() {
-    auto* off = dynamic_cast<KivSprite*>(layoutNode("off"));
-    if (off == nullptr) return;
-    off->stopAllActions();
-    off->restoreSavedScale(0);
-    if (sceneJson) HuxTipHelper::stopFingerTouchTip(sceneJson);
-}
+void P012_002::stopOffTip() { SceneHelpers::stopSwitchTip(sceneJson, dynamic_cast<KivSprite*>(layoutNode("off"))); }
 
 void P012_002::onOffClicked(Node* node, KivTouchEvent*) {
     stopOffTip();

@@ -21,6 +21,8 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 
@@ -28,7 +30,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kTag = "P012_003";
+const SceneLog logMissing("P012_003");
 
 Node* createScene(void* userData) { return P012_003::createSceneNode(userData); }
 
@@ -42,7 +44,7 @@ Vec2 worldOf(Node* node) {
 float durationOf(KivSkeletonAnimation* skeleton, const char* name) {
     if (skeleton == nullptr) return 0;
     if (auto* animation = skeleton->getAnimation(name)) return animation->getDuration();
-    Log::print(LOG_ERROR, kTag, "%s: %s", "durationOf", name);
+    logMissing("durationOf", name);
     return 0;
 }
 
@@ -86,9 +88,7 @@ KivSprite* P012_003::wrapperAt(size_t index) const {
 }
 
 Node* P012_003::layoutNode(const char* name) const {
-    Node* node = sceneJson ? sceneJson->getSubNode(name) : nullptr;
-    if (node == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", "layoutNode", name);
-    return node;
+    return SceneHelpers::layoutChild(sceneJson, logMissing, "layoutNode", name);
 }
 
 bool P012_003::init() {

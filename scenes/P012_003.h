@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "app/PBase.h"
+#include "toolkit/HuxTipHelper.h"
 
 namespace engine {
 class Node;
@@ -35,7 +36,7 @@ public:
     // The hand layer's node tag.
     static constexpr int HANDS_IDLE = 0;
     static constexpr int HANDS_FOLDING = 1;
-    static constexpr unsigned int ENDLESS = 4294967294u;
+    static constexpr unsigned int ENDLESS = HuxTipHelper::REPEAT_UNTIL_STOPPED;
 
     static P012_003* createSceneNode(void* userData);
     static void asyncLoadSceneResource();

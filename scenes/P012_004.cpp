@@ -19,6 +19,8 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 
@@ -26,7 +28,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kTag = "P012_004";
+const SceneLog logMissing("P012_004");
 
 Node* createScene(void* userData) { return P012_004::createSceneNode(userData); }
 
@@ -56,9 +58,7 @@ float P012_004::liftSeconds(float gap) { return gap > 0 ? PLATE_LIFT / (2 * gap)
 float P012_004::restSeconds(float gap) { return gap > PLATE_LIFT ? (gap - PLATE_LIFT) / (2 * gap) : 0; }
 
 KivSprite* P012_004::layoutSprite(const char* name) const {
-    KivSprite* sprite = sceneJson ? sceneJson->getSubSprite(name) : nullptr;
-    if (sprite == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", "layoutSprite", name);
-    return sprite;
+    return SceneHelpers::layoutChild<KivSprite>(sceneJson, logMissing, "layoutSprite", name);
 }
 
 bool P012_004::init() {
@@ -193,22 +193,10 @@ void P012_004::doorIsOpen(bool open) {
 void P012_004::offTip() {
     if (m_pOffSwitch == nullptr || sceneJson == nullptr) return;
     m_pOffSwitch->setEnabled(true, true);
-    HuxActionHelper::playBounceAction(m_pOffSwitch, 1, true);
-    KivSprite* off = m_pOffSwitch;
-    off->runAction(Sequence::create(DelayTime::create(0.6f), CallFunc::create([off]() {
-                                        HuxActionHelper::playBreathAction(off, false, 0.95f);
-                                    }),
-                                    nullptr));
-    if (KivSprite* finger = HuxTipHelper::playFingerTouchTip(sceneJson, sceneJson->convertToNodeSpace(worldOf(off)), 0))
-        finger->setRotation(-220);
+    if (KivSprite* finger = SceneHelpers::showSwitchTip(sceneJson, m_pOffSwitch)) finger->setRotation(-220);
 }
 
-void P012_004::stopOffTip() {
-    if (m_pOffSwitch == nullptr) return;
-    m_pOffSwitch->stopAllActions();
-    m_pOffSwitch->restoreSavedScale(0);
-    if (sceneJson) HuxTipHelper::stopFingerTouchTip(sceneJson);
-}
+void P012_004::stopOffTip() { SceneHelpers::stopSwitchTip(sceneJson, m_pOffSwitch); }
 
 void P012_004::onOffClicked(Node*, KivTouchEvent*) {
     if (homeButton) homeButton->setEnabled(false, true);

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/PBase.h"
+#include "toolkit/HuxTipHelper.h"
 
 namespace engine {
 class Node;
@@ -22,7 +23,7 @@ public:
     static constexpr float PLATE_DROP = 160.0f;
     static constexpr float PLATE_LIFT = 60.0f;
     static constexpr float BAKE_SECONDS = 4.0f;
-    static constexpr unsigned int ENDLESS = 4294967294u;
+    static constexpr unsigned int ENDLESS = HuxTipHelper::REPEAT_UNTIL_STOPPED;
 
     static P012_004* createSceneNode(void* userData);
     static void asyncLoadSceneResource();

@@ -22,12 +22,14 @@
 #include "framework/nodes/KivSprite.h"
 #include "toolkit/DecorationLayer.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/ScrollLayer.h"
 #include "widgets/VScrollLayer.h"
 
 using namespace engine;
+using SceneHelpers::tagOf;
 
 namespace {
 
@@ -39,11 +41,6 @@ PLoader s_loader(GAME_P012_005, &P012_005::createSceneNode, &P012_005::asyncLoad
 int s_chosenDish = 0;
 int s_particleCounter = 0;
 bool s_firstStickerVoiced = false;
-
-int tagOf(Node* node) {
-    KivBase* base = KivBase::convertToKivBase(node);
-    return base ? static_cast<int>(base->getUserTag() + 0.1f) : 0;
-}
 
 Vec2 worldOf(Node* node) {
     return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();

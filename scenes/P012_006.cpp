@@ -25,6 +25,7 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 
@@ -33,6 +34,7 @@ using namespace engine;
 namespace {
 
 const char* const kTag = "P012_006";
+const SceneLog logMissing(kTag);
 const char* const kTimeKey = "time";
 
 PLoader s_loader(GAME_P012_006, &P012_006::createSceneNode, &P012_006::asyncLoadSceneResource);
@@ -112,7 +114,7 @@ bool P012_006::init() {
     if (!PBase::init()) return false;
     initSceneJson(LAYOUT_FILE);
     if (sceneJson == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "P012_006::init", LAYOUT_FILE);
+        logMissing("P012_006::init", LAYOUT_FILE);
         return true;
     }
     if (PolygonShape* shapes = PolygonShape::getInstance()) {
@@ -135,7 +137,7 @@ bool P012_006::init() {
 void P012_006::initMotionStreak() {
     m_pWandStreak = MotionStreak::create(0.1f, 0.05f, 20.0f, Color3B(240, 240, 240), STREAK_PICTURE);
     if (m_pWandStreak == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "initMotionStreak", STREAK_PICTURE);
+        logMissing("initMotionStreak", STREAK_PICTURE);
         return;
     }
     addChild(m_pWandStreak, STREAK_Z);
@@ -155,7 +157,7 @@ void P012_006::initTime() {
     const char* fn = "initTime";
     Node* time = sceneJson->getSubNode("time");
     if (time == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", fn, "time");
+        logMissing(fn, "time");
     } else {
         HuxUtils::setNodeOutScreen(time, DirectionTop);
         time->setRotation(360.0f);
@@ -163,14 +165,14 @@ void P012_006::initTime() {
             if (Node* child = time->getChildByName(name))
                 child->setVisible(false);
             else
-                Log::print(LOG_ERROR, kTag, "%s: %s", fn, name);
+                logMissing(fn, name);
         }
     }
     if (Label* count = sceneJson->getSubLabel("count")) {
         count->setString("0");
         count->setVisible(false);
     } else {
-        Log::print(LOG_ERROR, kTag, "%s: %s", fn, "count");
+        logMissing(fn, "count");
     }
 }
 
@@ -227,11 +229,11 @@ void P012_006::timeAnimation() {
                 if (Node* child = heart->getChildByName(name)) child->setVisible(true);
         });
     } else {
-        Log::print(LOG_ERROR, kTag, "%s: %s", fn, "heart");
+        logMissing(fn, "heart");
     }
     Node* time = sceneJson->getSubNode("time");
     if (time == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", fn, "time");
+        logMissing(fn, "time");
         return;
     }
     HuxActionHelper::moveRotateInAction(time, 0.5f, 0.0f, [this, time]() {
@@ -254,7 +256,7 @@ void P012_006::time(float) {
         std::snprintf(text, sizeof text, "%d", next);
         label->setString(text);
     } else {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "time", "number");
+        logMissing("time", "number");
     }
     if (ended) {
         m_bGameOver = true;

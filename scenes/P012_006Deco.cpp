@@ -20,20 +20,18 @@
 #include "scenes/P012_005.h"
 #include "scenes/P012_006.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 
 using namespace engine;
 
 namespace {
 
-const char* const kTag = "P012_006";
+const SceneLog logMissing("P012_006");
 
 std::string kindName(const char* stem, int kind) { return stem + std::to_string(kind); }
 
-std::string shapeName(int kind) {
-    char name[8];
-    std::snprintf(name, sizeof name, "%03d", kind);
-    return name;
-}
+std::string shapeName(int kind) { return SceneHelpers::numbered("%03d", kind); }
 
 }  // namespace
 
@@ -60,7 +58,7 @@ void P012_006::initSceneDeco() {
     if (Node* outline = sceneJson->getSubNode("outline")) outline->setVisible(false);
     Node* layer = sceneJson->getSubNode("decolayer");
     if (layer == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "initSceneDeco", "decolayer");
+        logMissing("initSceneDeco", "decolayer");
         return;
     }
     for (Node* child : layer->getChildren()) {
@@ -81,11 +79,10 @@ void P012_006::initRandDeco() {
     const std::vector<int> kinds = HuxUtils::getShuffleVector(1, DECO_KINDS);
     const int count = std::rand() % 4 + 4;
     for (int n = 0; n < count && n < static_cast<int>(kinds.size()); ++n) {
-        char file[64];
-        std::snprintf(file, sizeof file, DECO_PICTURE, kinds[static_cast<size_t>(n)]);
+        const std::string file = SceneHelpers::numbered(DECO_PICTURE, kinds[static_cast<size_t>(n)]);
         KivSprite* deco = KivSprite::create(file, true);
         if (deco == nullptr) {
-            Log::print(LOG_ERROR, kTag, "%s: %s", "initRandDeco", file);
+            logMissing("initRandDeco", file);
             continue;
         }
         deco->setTag(kinds[static_cast<size_t>(n)]);
@@ -103,7 +100,7 @@ void P012_006::setRandDecoFirstPos() {
     if (KivBase* base = KivBase::convertToKivBase(band))
         middle = band->getPositionX() + base->getContentScaleSize().width / 2;
     else
-        Log::print(LOG_ERROR, kTag, "%s: %s", "setRandDecoFirstPos", "movelayer");
+        logMissing("setRandDecoFirstPos", "movelayer");
     std::vector<float> widths;
     for (KivSprite* deco : m_vecDecorations) widths.push_back(deco->getContentScaleSize().width);
     const std::vector<float> xs = rowCentres(middle, widths);
@@ -171,7 +168,7 @@ void P012_006::onTouchDeco(Touch* touch, Event*) {
 void P012_006::creatOutLine(KivSprite* deco) {
     KivSprite* ring = KivSprite::create(RING_PICTURE, true);
     if (ring == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "creatOutLine", RING_PICTURE);
+        logMissing("creatOutLine", RING_PICTURE);
         return;
     }
     ring->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -217,7 +214,7 @@ void P012_006::decoFinishAnimation() {
     Node* pot = sceneJson->getSubNode("pot_f");
     KivBase* potBase = KivBase::convertToKivBase(pot);
     if (potBase == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "decoFinishAnimation", "pot_f");
+        logMissing("decoFinishAnimation", "pot_f");
         return;
     }
     const Vec2 p = potBase->getPositionInNode(sceneJson);
@@ -279,7 +276,7 @@ void P012_006::saveDecoNum(KivSprite* deco) {
     addCollected(P012_005::s_vecTagData, kindOf(deco));
     Label* count = sceneJson->getSubLabel("count");
     if (count == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "saveDecoNum", "count");
+        logMissing("saveDecoNum", "count");
         return;
     }
     count->setVisible(true);

@@ -20,6 +20,7 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 
 using engine::Node;
 using engine::Size;
@@ -27,7 +28,7 @@ using engine::Vec2;
 
 namespace {
 
-void logFailure(const char* where, const char* what) { KIVLOG("%s: %s", where, what); }
+const SceneLog logFailure("DecorationLayer", engine::LOG_DEBUG);
 
 bool endsWith(const std::string& text, const char* suffix) {
     const std::string s(suffix);

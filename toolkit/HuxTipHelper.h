@@ -17,11 +17,14 @@ class KivSprite;
 // and a stop call fades it out and leaves it for the next hint; a repeating
 // hint runs under a fixed action tag. Positions are in the space of the node
 // the hint is added to (the point hint takes a world point); times in
-// seconds. Repetition counts are unsigned: 4294967294 runs until stopped.
+// seconds. Repetition counts are unsigned: REPEAT_UNTIL_STOPPED runs until stopped.
 // Static only; main thread only.
 class HuxTipHelper {
 public:
     HuxTipHelper() = delete;
+
+    // The repeat count of a hint that runs until it is stopped (the scheduler's forever).
+    static constexpr unsigned int REPEAT_UNTIL_STOPPED = 4294967294u;
 
     static constexpr const char* FINGER_FILE = "game/01_common/ui/finger_001.png";
     static constexpr const char* FINGER_SKELETON = "game/skeleton/common/finger/finger";

@@ -20,6 +20,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/math/AffineTransform.h"
 #include "engine/platform/Image.h"
 #include "engine/renderer/GLProgram.h"
@@ -37,11 +38,14 @@
 #include "framework/nodes/KivLayer.h"
 #include "framework/nodes/KivLayerJson.h"
 #include "framework/nodes/KivSprite.h"
+#include "toolkit/SceneHelpers.h"
+#include "toolkit/SceneLog.h"
 
 using engine::Node;
 using engine::Rect;
 using engine::Size;
 using engine::Vec2;
+using SceneHelpers::insideContent;
 
 std::map<std::string, int64_t> HuxUtils::s_canClickTimeMap;
 std::string HuxUtils::s_lastVoice;
@@ -50,11 +54,11 @@ std::map<std::string, Vec2> HuxUtils::s_movePositionMap;
 
 namespace {
 
+const SceneLog logFailure("HuxUtils", engine::LOG_DEBUG);
+
 // The highest alpha that still counts as transparent.
 constexpr uint8_t kTransparentAlpha = 4;
 constexpr int kSkeletonQueueTrack = 0;
-
-void logFailure(const char* where, const char* what) { KIVLOG("%s: %s", where, what); }
 
 std::string particlePath(const char* name) {
     std::string path(name);
@@ -105,10 +109,6 @@ void collectEnabledStates(KivBase* base, HuxUtils::EnabledStates& out) {
 
 double cross(const Vec2& u, const Vec2& v) {
     return static_cast<double>(u.x) * v.y - static_cast<double>(u.y) * v.x;
-}
-
-bool insideContent(const Vec2& p, const Size& size) {
-    return p.x >= 0.0f && p.x <= size.width && p.y >= 0.0f && p.y <= size.height;
 }
 
 }  // namespace
@@ -384,7 +384,7 @@ void HuxUtils::updateAngleWhenMove(Node* node, const std::string& key, _eDirecti
     });
     engine::Action* tracker = engine::Repeat::create(
         engine::Sequence::create(engine::DelayTime::create(HEADING_STEP_SECONDS), track),
-        static_cast<uint32_t>(std::min(steps, 4294967294.0)));
+        static_cast<uint32_t>(std::min(steps, static_cast<double>(engine::Scheduler::REPEAT_FOREVER))));
     tracker->setTag(HEADING_ACTION_TAG);
     node->runAction(tracker);
 }

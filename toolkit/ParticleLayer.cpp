@@ -16,17 +16,13 @@
 #include "framework/nodes/KivSprite.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneHelpers.h"
 
 using engine::Node;
 using engine::Vec2;
+using SceneHelpers::numbered;
 
 namespace {
-
-std::string numbered(const char* format, int n) {
-    char name[64];
-    std::snprintf(name, sizeof(name), format, n);
-    return name;
-}
 
 }  // namespace
 

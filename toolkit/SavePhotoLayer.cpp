@@ -27,6 +27,7 @@
 #include "framework/nodes/KivSprite.h"
 #include "framework/nodes/KivTouchEvent.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 
 using engine::Node;
 using engine::Size;
@@ -36,7 +37,7 @@ bool SavePhotoLayer::s_savedPhotos = false;
 
 namespace {
 
-void logFailure(const char* where, const char* what) { KIVLOG("%s: %s", where, what); }
+const SceneLog logFailure("SavePhotoLayer", engine::LOG_DEBUG);
 
 std::string textOf(const char* key) {
     const TextConfig* row = ConfigDataTemplate<TextConfig>::find(key);

@@ -22,6 +22,8 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kTag = "Model";
+// After the scene-graph nodes of the character.
+constexpr int kClickBlockerTouchPriority = 10;
 
 const char* const kAnimalFunnyAnimations[] = {"aniClick", "aniHappy", "aniHungry", "aniWalk"};
 
@@ -164,7 +166,7 @@ void Model::initClickAnimation() {
     KivLayer* blocker = KivLayer::create();
     blocker->setContentSize(getContentSize());
     blocker->setClickAble(true);
-    blocker->setTouchPriority(10);
+    blocker->setTouchPriority(kClickBlockerTouchPriority);
     addChild(blocker);
 
     skeleton->setTouchSwallowsTouches(false);
@@ -202,7 +204,8 @@ void Model::playClickParticle() {
     if (!animal && skeleton->findBone("zui")) place = convertToNodeSpace(skeleton->getBoneWorldPosition("zui"));
     place.x += 80;
     if (animal) place.y -= 30;
-    engine::ParticleSystem* particle = HuxUtils::playParticle(clickParticleFile.c_str(), this, 200);
+    engine::ParticleSystem* particle =
+        HuxUtils::playParticle(clickParticleFile.c_str(), this, HuxUtils::ORDER_PARTICLE_Z);
     if (!particle) return;
     particle->setPosition(place);
     particle->setGlobalZOrder(5);

@@ -21,6 +21,7 @@
 #include "framework/graphics/KivSkeletonAnimation.h"
 #include "framework/nodes/KivTouchEvent.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/SceneLog.h"
 #include "widgets/Model.h"
 
 using engine::Log;
@@ -30,7 +31,7 @@ using engine::Vec2;
 
 namespace {
 
-const char* const kTag = "KivUtils";
+const SceneLog logMissing("RotateMenu");
 const double kTwoPi = 6.283185307179586;
 
 float savedScaleOf(Node* item) {
@@ -61,7 +62,7 @@ RotateMenu* RotateMenu::create(Node* placeholder) {
 bool RotateMenu::init(Node* placeholder) {
     if (!KivLayer::init()) return false;
     if (placeholder == nullptr || placeholder->getParent() == nullptr) {
-        Log::print(LOG_ERROR, kTag, "%s: %s", "RotateMenu::init", "no placeholder in a layout");
+        logMissing("RotateMenu::init", "no placeholder in a layout");
         return false;
     }
     setContentSize(placeholder->getContentSize());
@@ -252,7 +253,7 @@ void RotateMenu::finishTurn(Model* model, float direction) {
     updatePosition();
     clickZOrders.clear();
 
-    if (engine::ParticleSystem* particle = HuxUtils::playParticle(PICK_PARTICLE, model, 200))
+    if (engine::ParticleSystem* particle = HuxUtils::playParticle(PICK_PARTICLE, model, HuxUtils::ORDER_PARTICLE_Z))
         particle->setPositionY(0.7f * model->getContentScaleSize().height);
     model->playAnimation(PICK_ANIMATION, false, 0);
     onClickModelSound(model);
@@ -262,7 +263,7 @@ void RotateMenu::finishTurn(Model* model, float direction) {
         if (KivSkeletonAnimation::Animation* animation = model->skeleton->getAnimation(PICK_ANIMATION))
             wait = std::max(wait, animation->getDuration());
         else
-            Log::print(LOG_ERROR, kTag, "%s: %s", "RotateMenu::finishTurn no animation", PICK_ANIMATION);
+            logMissing("RotateMenu::finishTurn no animation", PICK_ANIMATION);
     }
     const std::string key = model->modelKey;
     HuxUtils::delayExecuteWithNode(this, wait, engine::CallFunc::create([key] {

@@ -30,7 +30,7 @@ float partialHideShare(int type, _eDirection side) {
 }
 
 // A repeat count of the drag tip that in effect never ends (-2 as unsigned).
-constexpr unsigned int kDragTipRepeat = 4294967294u;
+constexpr unsigned int kDragTipRepeat = HuxTipHelper::REPEAT_UNTIL_STOPPED;
 constexpr float kDragTipPause = 5.0f;
 
 }  // namespace

@@ -30,7 +30,10 @@ class RenderTexture : public Node {
 public:
     enum class Format { JPG, PNG };
 
-    // `depthStencilFormat`: 0 for none, GL_DEPTH24_STENCIL8_OES (0x88F0) or GL_DEPTH_COMPONENT16.
+    // A depth-stencil format: 24 bits of depth and 8 of stencil (GL_DEPTH24_STENCIL8_OES).
+    static constexpr unsigned int DEPTH24_STENCIL8 = 0x88F0;
+
+    // `depthStencilFormat`: 0 for none, DEPTH24_STENCIL8 or GL_DEPTH_COMPONENT16.
     static RenderTexture* create(int width, int height,
                                  Texture2D::PixelFormat format = Texture2D::PixelFormat::RGBA8888,
                                  unsigned int depthStencilFormat = 0);

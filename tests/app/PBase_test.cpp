@@ -212,6 +212,18 @@ TEST_F(PBaseTest, OnlyRoomsSendTheEntryEvent) {
 }
 
 // A layout that is not there leaves the scene without one instead of crashing.
+TEST_F(PBaseTest, TheTalksEndDoesNotRunForASceneThatIsGone) {
+    // Without a layout the talk cannot show and its end comes from the timer on the next frame.
+    Room::s_layout = "game/json/no_such_scene.json";
+    Room* room = place<Room>();
+    ASSERT_EQ(room->sceneJson, nullptr);
+    bool ran = false;
+    room->showNpcTalking([&ran] { ran = true; });
+    room->removeFromParent();  // the running scene held the only reference
+    stepFor(0.2f);
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(PBaseTest, AMissingLayoutLeavesTheSceneWithoutOne) {
     Chain::s_layout = "game/json/no_such_scene.json";
     Chain* chain = reach<Chain>(GAME_P011_004);
