@@ -8,7 +8,6 @@
 #include "engine/base/Ref.h"
 #include "framework/graphics/KivSkeletonDataCache.h"
 #include "framework/nodes/KivLayerJsonPreload.h"
-#include "widgets/Model.h"
 #include "widgets/NpcTalking.h"
 
 namespace {
@@ -45,8 +44,8 @@ void PBase::showNpcTalking(std::function<void()> done) {
 }
 
 // Queues both speakers' skeletons of the dialogue this visit plays, and the
-// dialogue's layout and the speakers' outfit pictures (else all decoded in the
-// dialogue's first frame); rows that are missing are logged and skipped.
+// dialogue's layout, the speakers' outfit pictures and the backdrop's program
+// (else all made in the dialogue's first frame); rows that are missing are logged and skipped.
 void PBase::preloadNPCTalkingSkeletonResource(int game) {
     const std::string key = NpcTalking::getConfigKey(GameNumber(game));
     AnimeTemplate row;
@@ -64,7 +63,7 @@ void PBase::preloadNPCTalkingSkeletonResource(int game) {
             const std::string json = model->Skeleton + ".json";
             const std::string atlas = model->Skeleton + ".atlas";
             KivSkeletonDataCache::getInstance()->addSkeletonDataAsync(json.c_str(), atlas.c_str(), nullptr, nullptr);
-            Model::preloadOutfit(*modelKey, true);
+            NpcTalking::preloadSpeaker(*modelKey);
         }
         KivLayerJsonPreload::getInstance()->asyncPreload(NpcTalking::LAYOUT_FILE, nullptr, nullptr);
     }
