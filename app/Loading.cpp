@@ -19,6 +19,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "framework/bridge/KivUtils.h"
 #include "framework/bridge/TovToolbar.h"
+#include "framework/graphics/KivPictureCache.h"
 #include "framework/graphics/KivSkeletonDataCache.h"
 #include "framework/nodes/KivLayerJson.h"
 #include "framework/nodes/KivLayerJsonPreload.h"
@@ -189,6 +190,7 @@ void Loading::doLoading() {
 
 void Loading::releaseResources() {
     KivSkeletonDataCache::getInstance()->removeUnusedSkeletonData();
+    KivPictureCache::getInstance()->clear();
     KivUtils::releaseLastScreenShot();
     engine::Director::getInstance()->purgeCachedData();
     Common::sound.clearAllExcept(std::vector<std::string>{});

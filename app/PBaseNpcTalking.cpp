@@ -46,8 +46,8 @@ void PBase::showNpcTalking(std::function<void()> done) {
 }
 
 // Queues both speakers' skeletons of the dialogue this visit plays, and the
-// dialogue's layout (its bubble skeletons and pictures were decoded in the
-// dialogue's first frame otherwise); rows that are missing are logged and skipped.
+// dialogue's layout, the speakers' outfit pictures and the backdrop's program
+// (else all made in the dialogue's first frame); rows that are missing are logged and skipped.
 void PBase::preloadNPCTalkingSkeletonResource(int game) {
     const std::string key = NpcTalking::getConfigKey(GameNumber(game));
     AnimeTemplate row;
@@ -65,6 +65,7 @@ void PBase::preloadNPCTalkingSkeletonResource(int game) {
             const std::string json = model->Skeleton + ".json";
             const std::string atlas = model->Skeleton + ".atlas";
             KivSkeletonDataCache::getInstance()->addSkeletonDataAsync(json.c_str(), atlas.c_str(), nullptr, nullptr);
+            NpcTalking::preloadSpeaker(*modelKey);
         }
         KivLayerJsonPreload::getInstance()->asyncPreload(NpcTalking::LAYOUT_FILE, nullptr, nullptr);
     }

@@ -5,7 +5,10 @@
 // scheduler's update and the visit that builds the render commands; the GL
 // work on the software rasteriser is reported apart), with its draw calls and
 // the peak resident memory while the scene ran. Ends with one table.
-//   bench_scenes [--events N] [google-benchmark flags]
+// Each scene also counts its frames over 4 ms and over 16 ms of that CPU time;
+// --slow MS lists every frame over MS as it happens (its number in the scene and
+// its update, visit and GL times), to find what made it slow.
+//   bench_scenes [--events N] [--slow MS] [google-benchmark flags]
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -47,11 +50,14 @@ struct SceneResult {
     unsigned drawCalls = 0;      // of the busiest frame
     double peakMb = 0;
     int frames = 0;
+    int over4 = 0;   // frames over 4 ms of that CPU time
+    int over16 = 0;  // frames over 16 ms
 };
 
 std::vector<SceneResult> g_results;
 host::EngineInput* g_input = nullptr;
 int g_events = 200;
+double g_slowMs = -1;  // frames over it are listed; below 0 none
 
 double residentMb() {
     std::ifstream statm("/proc/self/statm");
@@ -78,6 +84,11 @@ void frame(SceneResult* into) {
     into->peakMb = std::max(into->peakMb, residentMb());
     // Frames of another scene (a tap that left this one, its loading screen) are not this scene's.
     if (host::gameSceneName() != into->name) return;
+    if (cpu > 4.0) ++into->over4;
+    if (cpu > 16.0) ++into->over16;
+    if (g_slowMs >= 0 && cpu > g_slowMs)
+        std::fprintf(stderr, "slow frame: scene %d frame %d: %.2f ms (update %.2f, visit %.2f, GL %.2f)\n",
+                     into->number, into->frames, cpu, t.updateCpu * 1000.0, t.visitCpu * 1000.0, t.glCpu * 1000.0);
     if (cpu > into->busiestMs) {
         into->busiestMs = cpu;
         into->busiestRenderMs = render;
@@ -172,7 +183,7 @@ void benchScene(benchmark::State& state, int number, std::string name) {
         // What the entry itself cost is not the playthrough's.
         result.busiestMs = result.busiestRenderMs = 0;
         result.drawCalls = 0;
-        result.frames = 0;
+        result.frames = result.over4 = result.over16 = 0;
         play(result);
         state.SetIterationTime(std::max(0.0, result.preloadMs) / 1000.0);
         state.counters["preload_ms"] = result.preloadMs;
@@ -180,26 +191,29 @@ void benchScene(benchmark::State& state, int number, std::string name) {
         state.counters["rasteriser_ms"] = result.busiestRenderMs;
         state.counters["draw_calls"] = result.drawCalls;
         state.counters["peak_mb"] = result.peakMb;
+        state.counters["over_4ms"] = result.over4;
+        state.counters["over_16ms"] = result.over16;
         g_results.push_back(result);
     }
 }
 
 void printTable() {
-    std::printf("\n%-6s %-18s %12s %14s %15s %11s %9s %8s\n", "scene", "name", "preload ms", "busiest ms",
-                "rasteriser ms", "draw calls", "peak MB", "frames");
+    std::printf("\n%-6s %-18s %12s %14s %15s %11s %9s %8s %7s %8s\n", "scene", "name", "preload ms", "busiest ms",
+                "rasteriser ms", "draw calls", "peak MB", "frames", ">4 ms", ">16 ms");
     for (const SceneResult& r : g_results) {
         char preload[32];
         if (r.preloadMs < 0)
             std::snprintf(preload, sizeof preload, "incomplete");
         else
             std::snprintf(preload, sizeof preload, "%.1f", r.preloadMs);
-        std::printf("%-6d %-18s %12s %14.2f %15.2f %11u %9.1f %8d\n", r.number, r.name.c_str(), preload, r.busiestMs,
-                    r.busiestRenderMs, r.drawCalls, r.peakMb, r.frames);
+        std::printf("%-6d %-18s %12s %14.2f %15.2f %11u %9.1f %8d %7d %8d\n", r.number, r.name.c_str(), preload,
+                    r.busiestMs, r.busiestRenderMs, r.drawCalls, r.peakMb, r.frames, r.over4, r.over16);
     }
     std::printf("busiest ms: CPU time of update and visit (command building) of the busiest frame while the scene\n"
                 "ran, GL work left out; rasteriser ms: that frame's GL work on the software rasteriser (render, render\n"
-                "targets, uploads, finish); peak MB: the process's resident memory; frames: the scene's own frames.\n"
-                "Goals: preload < %lld ms, busiest < 2 ms, peak < 200 MB\n",
+                "targets, uploads, finish); peak MB: the process's resident memory; frames: the scene's own frames;\n"
+                ">4 ms, >16 ms: its frames over 4 ms and over 16 ms of that CPU time.\n"
+                "Goals: preload < %lld ms, busiest < 2 ms, no frame over 4 ms, draw calls <= 60, peak < 200 MB\n",
                 static_cast<long long>(Loading::MIN_LOADING_MS));
 }
 
@@ -210,6 +224,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--events") == 0 && i + 1 < argc) {
             g_events = std::max(1, std::atoi(argv[++i]));
+            continue;
+        }
+        if (std::strcmp(argv[i], "--slow") == 0 && i + 1 < argc) {
+            g_slowMs = std::atof(argv[++i]);
             continue;
         }
         args.push_back(argv[i]);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <utility>
 
 #include "config/DressConfig.h"
 #include "config/ModelConfig.h"
@@ -10,6 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/TextureCache.h"
 #include "framework/bridge/KivUtils.h"
+#include "framework/graphics/KivPictureCache.h"
 #include "framework/graphics/KivSkeletonDataCache.h"
 #include "toolkit/HuxUtils.h"
 
@@ -86,6 +89,25 @@ std::string attachmentPrefix(const std::string& key) {
 std::string categoryFolder(const std::string& category) {
     std::vector<std::string> pieces = HuxUtils::split(category, "_");
     return pieces.empty() ? std::string() : pieces.back();
+}
+
+std::string emptySlotFile(const std::string& key, const std::string& category, const std::string& slot,
+                          bool withFolder) {
+    std::string name = slot + "/clothes000.png";
+    if (withFolder) name = categoryFolder(category) + "/" + name;
+    return clothesFolder(key) + name;
+}
+
+// The picture of item `index` for a slot, else the slot's empty picture.
+std::string slotFile(const std::string& key, const std::string& category, const std::string& slot, int index,
+                     bool withFolder) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%03i", index);
+    std::string name = slot + "/cloth" + buffer + "_" + slot + ".png";
+    if (withFolder) name = categoryFolder(category) + "/" + name;
+    const std::string path = clothesFolder(key) + name;
+    if (!FileUtils::getInstance()->isFileExist(path)) return emptySlotFile(key, category, slot, withFolder);
+    return path;
 }
 
 bool isIndexValue(const Value& value) {
@@ -195,19 +217,11 @@ std::string Model::getDressFilePath() const {
 // ---------------------------------------------------------------- pictures
 
 std::string Model::getSlotFile(const std::string& category, const std::string& slot, int index, bool withFolder) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%03i", index);
-    std::string name = slot + "/cloth" + buffer + "_" + slot + ".png";
-    if (withFolder) name = categoryFolder(category) + "/" + name;
-    const std::string path = clothesFolder(modelKey) + name;
-    if (!FileUtils::getInstance()->isFileExist(path)) return getSlotEmputyFile(category, slot, withFolder);
-    return path;
+    return slotFile(modelKey, category, slot, index, withFolder);
 }
 
 std::string Model::getSlotEmputyFile(const std::string& category, const std::string& slot, bool withFolder) {
-    std::string name = slot + "/clothes000.png";
-    if (withFolder) name = categoryFolder(category) + "/" + name;
-    return clothesFolder(modelKey) + name;
+    return emptySlotFile(modelKey, category, slot, withFolder);
 }
 
 std::string Model::getSlotAttchmentName(const std::string&, const std::string& slot, bool) {
@@ -273,6 +287,51 @@ void Model::changeDressUp(const std::string& category, int index, bool save) {
     dressDataMap[category] = Value(index);
     if (save) saveDataToFile();
     engine::Director::getInstance()->purgeCachedData();
+}
+
+std::vector<std::string> Model::outfitPictures(const std::string& key, bool loadSaved) {
+    // (category, index) in the order init applies them.
+    std::vector<std::pair<std::string, int>> picks;
+    const std::string saved = FileUtils::getInstance()->getWritablePath() + "dress_" + key + ".plist";
+    if (loadSaved && FileUtils::getInstance()->isFileExist(saved)) {
+        for (const char* category : {"fguest_crown", "fguest_mask", "fguest_socks"})
+            if (KivUtils::startWith(key, "fguest")) picks.emplace_back(category, 0);
+        for (const char* category : {"mguest_crown", "mguest_mask"})
+            if (KivUtils::startWith(key, "mguest")) picks.emplace_back(category, 0);
+        for (const auto& entry : FileUtils::getInstance()->getValueMapFromFile(saved))
+            if (isIndexValue(entry.second)) picks.emplace_back(entry.first, entry.second.asInt());
+    } else {
+        for (const DefaultOutfit& outfit : kDefaultOutfits) {
+            if (key != outfit.model) continue;
+            for (int i = 0; i < outfit.count; ++i) picks.emplace_back(outfit.picks[i].category, outfit.picks[i].index);
+        }
+    }
+    std::vector<std::string> pictures;
+    std::set<std::string> seen;
+    const auto addItem = [&](const std::string& category, int index) {
+        DressConfig row;
+        if (category.empty() || !ConfigDataTemplate<DressConfig>::copyOf(category, row)) return;
+        const std::vector<std::string> slots = HuxUtils::split(row.Slots, "#");
+        for (const std::string& slot : slots) {
+            std::string file = slotFile(key, category, slot, index, slots.size() >= 2);
+            if (seen.insert(file).second) pictures.push_back(std::move(file));
+        }
+    };
+    for (const auto& pick : picks) {
+        if (KivUtils::endWith(pick.first, "dress") && pick.second < 1) continue;
+        DressConfig row;
+        if (pick.first.empty() || !ConfigDataTemplate<DressConfig>::copyOf(pick.first, row)) continue;
+        // A skin category re-applies the others, which are picks of their own.
+        if (row.SkinPrefix.size() > 2) continue;
+        if (pick.second > 0 && row.Spare.size() > 2)
+            for (const std::string& other : HuxUtils::split(row.Spare, "#")) addItem(other, 0);
+        addItem(pick.first, pick.second);
+    }
+    return pictures;
+}
+
+void Model::preloadOutfit(const std::string& key, bool loadSaved) {
+    KivPictureCache::getInstance()->prefetch(outfitPictures(key, loadSaved));
 }
 
 void Model::showWithDefaultConfig(bool save) {

@@ -61,6 +61,11 @@ public:
     int getCategorySelectedIndex(const std::string& category);
     // Writes dressDataMap to the outfit file; a failed write is logged.
     void saveDataToFile();
+    // The outfit pictures a character of `key` made with `loadSaved` is dressed with.
+    static std::vector<std::string> outfitPictures(const std::string& key, bool loadSaved);
+    // Has those pictures decoded in the background (KivPictureCache), for a character made
+    // after the loading screen.
+    static void preloadOutfit(const std::string& key, bool loadSaved);
     // Picture of the item for a slot, else the slot's empty picture.
     std::string getSlotFile(const std::string& category, const std::string& slot, int index, bool withFolder);
     std::string getSlotEmputyFile(const std::string& category, const std::string& slot, bool withFolder);

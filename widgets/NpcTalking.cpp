@@ -108,6 +108,11 @@ NpcTalking* NpcTalking::show(KivLayerJson* sceneLayout, GameNumber number, std::
     return nullptr;
 }
 
+void NpcTalking::preloadSpeaker(const std::string& modelKey) {
+    Model::preloadOutfit(modelKey, true);
+    KivSpriteShaderBlurQuick::getShader();
+}
+
 bool NpcTalking::init(KivLayerJson* sceneLayout, GameNumber number, std::function<void()> callback) {
     if (!KivLayer::init()) return false;
     gameNumber = number;

@@ -39,6 +39,9 @@ public:
     // cannot be built (no row, layout, speaker or bubble) nothing is shown, null
     // is returned and the callback runs on the next frame, so play still starts.
     static NpcTalking* show(KivLayerJson* sceneLayout, GameNumber number, std::function<void()> callback);
+    // During the loading screen: has the speaker's outfit pictures decoded in the background
+    // and builds the backdrop's blur program, both otherwise made as the dialogue opens.
+    static void preloadSpeaker(const std::string& modelKey);
     // "p%03i_%i": the room prefix and the variant this showing plays.
     static std::string getConfigKey(GameNumber number);
     // The variant (1 or 2) of a room prefix; a random one on its first use.

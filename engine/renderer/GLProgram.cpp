@@ -9,6 +9,7 @@
 #include "engine/platform/GLContext.h"
 #include "engine/renderer/GL.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/GLTime.h"
 #include "engine/renderer/VertexTypes.h"
 
 namespace engine {
@@ -136,6 +137,7 @@ bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmen
 }
 
 bool GLProgram::build() {
+    GLTime::Scope timing;
     _built = true;
     _contextId = GLContext::currentId();
     _program = glCreateProgram();
@@ -181,6 +183,7 @@ bool GLProgram::link() {
 
 bool GLProgram::doLink() {
     if (!_program) return false;
+    GLTime::Scope timing;
     glLinkProgram(_program);
     GLint ok = GL_FALSE;
     glGetProgramiv(_program, GL_LINK_STATUS, &ok);

@@ -12,6 +12,7 @@
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GL.h"
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/GLTime.h"
@@ -24,6 +25,48 @@ namespace engine {
 namespace {
 // 16-bit indices: a batch buffer holds at most this many vertices.
 constexpr size_t kMaxBatchVertices = 65535;
+// The merged calls' vertex attribute: the texture unit of the vertex's picture.
+constexpr unsigned int kAttribTexSlot = 3;
+
+// The standard sprite program with the texture of each vertex chosen by its unit;
+// the rest of the arithmetic is the standard program's.
+const char* const kMergedVert = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+attribute float a_texSlot;
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+varying float v_texSlot;
+void main() {
+    gl_Position = u_PMatrix * a_position;
+    v_fragmentColor = a_color;
+    v_texCoord = a_texCoord;
+    v_texSlot = a_texSlot;
+}
+)";
+
+// Its fragment program for `count` textures: only as many samplers and tests as needed
+// (a software rasteriser runs every branch).
+std::string mergedFragment(int count) {
+    std::string text = "varying vec4 v_fragmentColor;\nvarying vec2 v_texCoord;\nvarying float v_texSlot;\n";
+    for (int i = 1; i < count; ++i) text += "uniform sampler2D u_texture" + std::to_string(i) + ";\n";
+    text += "void main() {\n    vec4 picture;\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string sampler = i == 0 ? "u_texture" : "u_texture" + std::to_string(i);
+        const std::string fetch = "picture = texture2D(" + sampler + ", v_texCoord);\n";
+        if (i + 1 == count)
+            text += count == 1 ? "    " + fetch : "    else " + fetch;
+        else
+            text += std::string(i == 0 ? "    if" : "    else if") + " (v_texSlot < " + std::to_string(i) + ".5) " + fetch;
+    }
+    text += "    gl_FragColor = v_fragmentColor * picture;\n}\n";
+    return text;
+}
+
+// Batches larger than this on screen (square pixels) are drawn alone: merged, each of their
+// pixels would pay for the tests of every texture of the call.
+constexpr float kMaxMergedArea = 192.0f * 192.0f;
 }  // namespace
 
 Renderer::Renderer() {
@@ -36,8 +79,11 @@ Renderer::Renderer() {
 
 Renderer::~Renderer() {
     clean();
+    for (GLProgram* program : _mergedPrograms)
+        if (program) program->release();
     if ((_vbo || _ibo) && GLContext::isGLThread() && GLContext::currentId() == _buffersContext) {
         if (_vbo) GLStateCache::deleteBuffer(_vbo);
+        if (_slotVbo) GLStateCache::deleteBuffer(_slotVbo);
         if (_ibo) GLStateCache::deleteBuffer(_ibo);
     }
 }
@@ -135,6 +181,7 @@ void Renderer::queueTriangles(Queue& q, RenderCommand* command) {
     item.state->retain();
     item.blendSrc = t->getBlendFunc().src;
     item.blendDst = t->getBlendFunc().dst;
+    item.scaleIndependent = t->isTextureScaleIndependent();
     item.vertStart = static_cast<uint32_t>(_arenaVerts.size());
     item.vertCount = static_cast<uint32_t>(tri.vertCount);
     item.indexStart = static_cast<uint32_t>(_arenaIndices.size());
@@ -298,12 +345,16 @@ void Renderer::appendToBatch(const Item& item) {
     auto indexStart = static_cast<uint32_t>(_batchIndices.size());
     for (uint32_t i = 0; i < item.indexCount; ++i)
         _batchIndices.push_back(static_cast<unsigned short>(base + _arenaIndices[item.indexStart + i]));
+    const auto vertEnd = static_cast<uint32_t>(_batchVerts.size());
     if (!_batches.empty() && sameMaterial(_batches.back(), item)) {
         _batches.back().indexCount += item.indexCount;
+        _batches.back().vertEnd = vertEnd;
+        _batches.back().scaleIndependent = _batches.back().scaleIndependent && item.scaleIndependent;
         return;
     }
     item.state->retain();
-    _batches.push_back({item.textureName, item.state, item.blendSrc, item.blendDst, indexStart, item.indexCount});
+    _batches.push_back({item.textureName, item.state, item.blendSrc, item.blendDst, indexStart, item.indexCount, base,
+                        vertEnd, item.scaleIndependent});
 }
 
 void Renderer::setupBuffers() {
@@ -313,7 +364,79 @@ void Renderer::setupBuffers() {
     _vbo = b[0];
     _ibo = b[1];
     _vboCapacity = _iboCapacity = 0;
+    _slotVbo = 0;
+    _slotVboCapacity = 0;
     _buffersContext = GLContext::currentId();
+}
+
+bool Renderer::mergeable(const Batch& b, const GLProgram* sprite) const {
+    if (!sprite || !b.scaleIndependent || b.textureName == 0 || b.state->getGLProgram() != sprite ||
+        b.state->hasUniforms() || b.vertEnd <= b.vertStart)
+        return false;
+    float minX = _batchVerts[b.vertStart].vertices.x, maxX = minX;
+    float minY = _batchVerts[b.vertStart].vertices.y, maxY = minY;
+    for (uint32_t i = b.vertStart + 1; i < b.vertEnd; ++i) {
+        const Vec3& v = _batchVerts[i].vertices;
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+    }
+    return (maxX - minX) * (maxY - minY) <= kMaxMergedArea;
+}
+
+size_t Renderer::mergedRun(size_t first, const GLProgram* sprite, uint32_t* textures, int& textureCount) const {
+    const Batch& head = _batches[first];
+    textureCount = 0;
+    if (!_textureMerging || !mergeable(head, sprite)) return first + 1;
+    textures[textureCount++] = head.textureName;
+    size_t end = first + 1;
+    for (; end < _batches.size(); ++end) {
+        const Batch& b = _batches[end];
+        if (!mergeable(b, sprite) || b.blendSrc != head.blendSrc || b.blendDst != head.blendDst) break;
+        bool known = false;
+        for (int i = 0; i < textureCount && !known; ++i) known = textures[i] == b.textureName;
+        if (known) continue;
+        if (textureCount == MAX_MERGED_TEXTURES) break;
+        textures[textureCount++] = b.textureName;
+    }
+    return end;
+}
+
+GLProgram* Renderer::mergedProgram(int count) {
+    if (count < 2 || count > MAX_MERGED_TEXTURES) return nullptr;
+    GLProgram*& program = _mergedPrograms[count - 1];
+    if (!program) {
+        program = new GLProgram();
+        if (program->initWithByteArrays(kMergedVert, mergedFragment(count).c_str())) {
+            program->bindAttribLocation("a_texSlot", kAttribTexSlot);
+            program->link();
+            program->updateUniforms();
+        }
+    }
+    return program->isLinked() ? program : nullptr;
+}
+
+void Renderer::drawMerged(size_t first, size_t end, const uint32_t* textures, int textureCount) {
+    GLProgram* program = mergedProgram(textureCount);
+    program->use();
+    program->setUniformsForBuiltins(Mat4::IDENTITY);
+    static const char* const kSamplers[MAX_MERGED_TEXTURES] = {"u_texture",  "u_texture1", "u_texture2",
+                                                               "u_texture3", "u_texture4", "u_texture5",
+                                                               "u_texture6", "u_texture7"};
+    for (int unit = 0; unit < textureCount; ++unit) {
+        program->setUniformLocationWith1i(program->getUniformLocation(kSamplers[unit]), unit);
+        GLStateCache::bindTexture2DN(static_cast<unsigned int>(unit), textures[unit]);
+    }
+    GLStateCache::activeTexture(0);
+    GLStateCache::blendFunc(_batches[first].blendSrc, _batches[first].blendDst);
+    GLStateCache::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX | (1u << kAttribTexSlot));
+    const uint32_t indexStart = _batches[first].indexStart;
+    const uint32_t indexEnd = _batches[end - 1].indexStart + _batches[end - 1].indexCount;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexEnd - indexStart), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(indexStart) * sizeof(unsigned short)));
+    ++_drawnBatches;
+    GLStateCache::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
 }
 
 void Renderer::flushBatches() {
@@ -323,9 +446,54 @@ void Renderer::flushBatches() {
         return;
     }
     setupBuffers();
+    // The runs drawn by one call, and the texture unit of each of their vertices.
+    std::vector<Run>& runs = _runs;
+    runs.clear();
+    bool anyMerged = false;
+    GLProgramCache* programs = _textureMerging ? GLProgramCache::getInstance() : nullptr;
+    const GLProgram* sprite =
+        programs ? programs->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP) : nullptr;
+    for (size_t first = 0; first < _batches.size();) {
+        Run run;
+        run.first = first;
+        run.end = mergedRun(first, sprite, run.textures, run.textureCount);
+        if (run.end - first > 1 && run.textureCount > 1 && mergedProgram(run.textureCount)) {
+            if (!anyMerged) _batchSlots.assign(_batchVerts.size(), 0.0f);
+            anyMerged = true;
+            for (size_t i = first; i < run.end; ++i) {
+                const Batch& b = _batches[i];
+                float slot = 0.0f;
+                for (int t = 0; t < run.textureCount; ++t)
+                    if (run.textures[t] == b.textureName) slot = static_cast<float>(t);
+                std::fill(_batchSlots.begin() + b.vertStart, _batchSlots.begin() + b.vertEnd, slot);
+            }
+        } else {
+            run.end = first + 1;
+            run.textureCount = 0;
+        }
+        runs.push_back(run);
+        first = run.end;
+    }
+
     // The buffers keep their storage and only grow: no allocation per frame.
     const size_t vertBytes = _batchVerts.size() * sizeof(V3F_C4B_T2F);
     const size_t indexBytes = _batchIndices.size() * sizeof(unsigned short);
+    if (anyMerged) {
+        if (!_slotVbo) {
+            GLuint b = 0;
+            glGenBuffers(1, &b);
+            _slotVbo = b;
+            _slotVboCapacity = 0;
+        }
+        const size_t slotBytes = _batchSlots.size() * sizeof(float);
+        GLStateCache::bindArrayBuffer(_slotVbo);
+        if (slotBytes > _slotVboCapacity) {
+            _slotVboCapacity = std::max(slotBytes, _slotVboCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_slotVboCapacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(slotBytes), _batchSlots.data());
+        glVertexAttribPointer(kAttribTexSlot, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
+    }
     GLStateCache::bindArrayBuffer(_vbo);
     if (vertBytes > _vboCapacity) {
         _vboCapacity = std::max(vertBytes, _vboCapacity * 2);
@@ -346,13 +514,14 @@ void Renderer::flushBatches() {
                           reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
     glVertexAttribPointer(VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
-    for (Batch& b : _batches) {
-        GLProgram* program = b.state->getGLProgram();
-        if (!program || !program->isLinked()) {
-            // A program that failed to build draws nothing (GL would keep the previous one).
-            b.state->release();
+    for (const Run& run : runs) {
+        if (run.textureCount > 1) {
+            drawMerged(run.first, run.end, run.textures, run.textureCount);
             continue;
         }
+        Batch& b = _batches[run.first];
+        GLProgram* program = b.state->getGLProgram();
+        if (!program || !program->isLinked()) continue;  // a program that failed to build draws nothing
         // Vertices are already in world space: the model-view is the identity.
         b.state->apply(Mat4::IDENTITY);
         GLStateCache::bindTexture2D(b.textureName);
@@ -360,8 +529,8 @@ void Renderer::flushBatches() {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(b.indexStart) * sizeof(unsigned short)));
         ++_drawnBatches;
-        b.state->release();
     }
+    for (Batch& b : _batches) b.state->release();
     _drawnVertices += static_cast<unsigned int>(_batchVerts.size());
     _batches.clear();
     _batchVerts.clear();

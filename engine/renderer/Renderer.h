@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class GLProgram;
 class GLProgramState;
 class Image;
 class RenderCommand;
@@ -17,7 +18,14 @@ class RenderCommand;
 // render() executes them at once (at any time on the main thread), in order
 // of (global z, order of adding), groups in place, and empties the queues.
 // Consecutive triangle commands with the same texture, program state and
-// blend function become one draw call. After every custom command the GL
+// blend function become one draw call. Runs of such draws that use the standard
+// sprite program (no values of their own) and one blend function and differ only
+// in their textures are drawn by one call as well, sampling up to
+// MAX_MERGED_TEXTURES textures (the least number of units GLES2 offers), each on
+// a unit of its own: the pixels are those of the separate calls (the same
+// coordinates, filters and order). Textures whose sampling depends on the scale
+// (mipmaps, different filters) and batches covering much of the screen are not
+// merged. After every custom command the GL
 // state cache is invalidated, so state set directly by the callback does not
 // confuse the engine's next draw (state the engine does not cache, such as the
 // blend equation or the scissor, stays as the callback left it).
@@ -57,6 +65,11 @@ public:
     void requestFrameCapture(std::function<void(Image*)> callback);
     bool hasFrameCaptureRequest() const { return !_captures.empty(); }
 
+    static constexpr int MAX_MERGED_TEXTURES = 8;
+    // Merging of draws that differ only in their textures (on by default).
+    void setTextureMerging(bool enabled) { _textureMerging = enabled; }
+    bool getTextureMerging() const { return _textureMerging; }
+
     void setDepthTest(bool enabled);
     bool getDepthTest() const { return _depthTest; }
 
@@ -80,6 +93,7 @@ private:
         uint32_t indexStart = 0, indexCount = 0;
         uint32_t func = 0;   // CUSTOM: index into _funcs
         int queue = -1;      // GROUP
+        bool scaleIndependent = false;  // TRIANGLES: the texture may share a call
     };
     struct Queue {
         std::vector<Item> items;
@@ -93,12 +107,21 @@ private:
         GLProgramState* state;
         uint32_t blendSrc, blendDst;
         uint32_t indexStart, indexCount;
+        uint32_t vertStart, vertEnd;
+        bool scaleIndependent;
     };
 
     void executeQueue(int id);
     void queueTriangles(Queue& q, RenderCommand* command);
     void appendToBatch(const Item& item);
     void flushBatches();
+    // The batch may share a call with batches of other textures (see the class comment).
+    bool mergeable(const Batch& b, const GLProgram* sprite) const;
+    // The end of the run of batches from `first` drawn by one merged call, and its textures.
+    size_t mergedRun(size_t first, const GLProgram* sprite, uint32_t* textures, int& textureCount) const;
+    void drawMerged(size_t first, size_t end, const uint32_t* textures, int textureCount);
+    // The program of a merged call of `count` textures (2 and more); null when it failed to build.
+    GLProgram* mergedProgram(int count);
     void releaseItem(Item& item);
     void recycleQueues();
     void setupBuffers();
@@ -117,6 +140,19 @@ private:
     std::vector<V3F_C4B_T2F> _batchVerts;
     std::vector<unsigned short> _batchIndices;
     std::vector<Batch> _batches;
+    std::vector<float> _batchSlots;  // texture unit of each batch vertex, for merged calls
+    // Batches [first, end) drawn by one call; textureCount 0 for a batch drawn alone.
+    struct Run {
+        size_t first, end;
+        uint32_t textures[MAX_MERGED_TEXTURES];
+        int textureCount;
+    };
+    std::vector<Run> _runs;
+
+    bool _textureMerging = true;
+    GLProgram* _mergedPrograms[MAX_MERGED_TEXTURES] = {};
+    unsigned int _slotVbo = 0;
+    size_t _slotVboCapacity = 0;
 
     unsigned int _vbo = 0;
     unsigned int _ibo = 0;

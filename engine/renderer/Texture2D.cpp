@@ -213,6 +213,7 @@ bool Texture2D::kiv_replaceTextureFromImage(Image* image) {
 bool Texture2D::updateWithData(const void* data, int x, int y, int w, int h) {
     if (!data || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > _pixelsWide || y + h > _pixelsHigh) return false;
     if (!GLContext::isGLThread() || !getName()) return false;
+    GLTime::Scope timing;
     GLStateCache::bindTexture2D(_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/renderer/GL.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace engine {
@@ -10,6 +11,10 @@ void TrianglesCommand::init(float globalZOrder, Texture2D* texture, GLProgramSta
                             const BlendFunc& blend, const Triangles& triangles, const Mat4& modelView,
                             uint32_t flags) {
     init(globalZOrder, texture ? texture->getName() : 0u, programState, blend, triangles, modelView, flags);
+    if (texture && _textureName) {
+        const Texture2D::TexParams p = texture->getTexParameters();
+        _scaleIndependent = p.minFilter == p.magFilter && (p.minFilter == GL_LINEAR || p.minFilter == GL_NEAREST);
+    }
 }
 
 void TrianglesCommand::init(float globalZOrder, unsigned int textureName, GLProgramState* programState,
@@ -17,6 +22,7 @@ void TrianglesCommand::init(float globalZOrder, unsigned int textureName, GLProg
                             uint32_t flags) {
     _globalOrder = globalZOrder;
     _textureName = textureName;
+    _scaleIndependent = false;
     _programState = programState;
     _blend = blend;
     _triangles = triangles;

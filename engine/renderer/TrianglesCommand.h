@@ -37,6 +37,10 @@ public:
               const Triangles& triangles, const Mat4& modelView, uint32_t flags = 0);
 
     unsigned int getTextureName() const { return _textureName; }
+    // The texture samples alike at every scale (one level, the same filter magnified and
+    // minified): it may share a draw call with other textures (see Renderer). Known only
+    // for commands made with a texture.
+    bool isTextureScaleIndependent() const { return _scaleIndependent; }
     GLProgramState* getGLProgramState() const { return _programState; }
     const BlendFunc& getBlendFunc() const { return _blend; }
     const Triangles& getTriangles() const { return _triangles; }
@@ -48,6 +52,7 @@ public:
 
 private:
     unsigned int _textureName = 0;
+    bool _scaleIndependent = false;
     GLProgramState* _programState = nullptr;
     BlendFunc _blend;
     Triangles _triangles;

@@ -25,6 +25,7 @@
 #include "engine/skeleton/RegionAttachment.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/Slot.h"
+#include "framework/graphics/KivPictureCache.h"
 #include "framework/graphics/KivSkeletonData.h"
 #include "framework/graphics/KivSkeletonDataCache.h"
 #include "framework/graphics/KivSlotAttachmentTexture.h"
@@ -836,8 +837,10 @@ bool KivSkeletonAnimation::setSlotAttachmentTexture(const char* slot, const char
     const int rectX = turned ? region->x + height - ch : region->x;
     const int rectY = region->y;
     const int rectW = turned ? ch : cw, rectH = turned ? cw : ch;
-    std::vector<unsigned char> pixels(static_cast<size_t>(rectW) * static_cast<size_t>(rectH) * 4, 0);
-    if (src) {
+    // Whole rows of an upright picture go to the page as they are; else they are laid out first.
+    const bool asIs = src && !turned && cw == imageW;
+    std::vector<unsigned char> pixels(asIs ? 0 : static_cast<size_t>(rectW) * static_cast<size_t>(rectH) * 4, 0);
+    if (src && !asIs) {
         for (int py = 0; py < ch; ++py) {
             const unsigned char* row = src + static_cast<size_t>(py) * static_cast<size_t>(imageW) * 4;
             if (!turned) {
@@ -850,7 +853,7 @@ bool KivSkeletonAnimation::setSlotAttachmentTexture(const char* slot, const char
             }
         }
     }
-    const bool written = texture->updateWithData(pixels.data(), rectX, rectY, rectW, rectH);
+    const bool written = texture->updateWithData(asIs ? src : pixels.data(), rectX, rectY, rectW, rectH);
     engine::GLStateCache::bindTexture2D(0);
     if (!written) KIVLOG("%s: %s %s", "setSlotAttachmentTexture", "page not written for", region->name.c_str());
     return written;
@@ -858,11 +861,15 @@ bool KivSkeletonAnimation::setSlotAttachmentTexture(const char* slot, const char
 
 bool KivSkeletonAnimation::setSlotAttachmentTexture(const char* slot, const char* attachment,
                                                     const std::string& imagePath) {
-    auto* image = new engine::Image();
-    if (!image->initWithImageFile(imagePath)) {
-        KIVLOG("%s: %s %s", "setSlotAttachmentTexture", "image not loaded:", imagePath.c_str());
-        image->release();
-        return false;
+    // Decoded during the loading screen when the scene asked for it.
+    engine::Image* image = KivPictureCache::getInstance()->acquire(imagePath);
+    if (!image) {
+        image = new engine::Image();
+        if (!image->initWithImageFile(imagePath)) {
+            KIVLOG("%s: %s %s", "setSlotAttachmentTexture", "image not loaded:", imagePath.c_str());
+            image->release();
+            return false;
+        }
     }
     const bool written = setSlotAttachmentTexture(slot, attachment, image);
     image->release();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -445,3 +446,43 @@ TEST_F(ModelOutfitTest, GuestMadeAfreshGetsDataOfItsOwnUnlessTheCacheIsKept) {
 }
 
 }  // namespace
+
+TEST_F(ModelOutfitTest, OutfitPicturesListEveryPictureTheCharacterIsDressedWith) {
+    // The game's outfit pictures, behind the fixture skeletons.
+    ASSERT_FALSE(generatedPack("assets/recipes", false).empty());
+    struct Case {
+        const char* model;
+        std::vector<std::pair<const char*, int>> saved;  // changes saved before; none: the default outfit
+    };
+    const Case cases[] = {
+        {"quenna", {}},
+        {"quenna", {{"quenna_dress", 3}, {"quenna_hair", 2}, {"quenna_mask", 2}}},
+        {"fguest_a", {}},
+        {"fguest_b", {{"fguest_dress", 5}, {"fguest_mask", 3}}},
+        {"torvi", {}},
+        {"ombri", {}},
+        {"mguest_a", {}},
+        {"mguest_b", {{"mguest_crown", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + (c.saved.empty() ? " default" : " saved"));
+        if (!c.saved.empty()) {
+            Model* first = make(c.model);
+            ASSERT_NE(first, nullptr);
+            for (const auto& change : c.saved) first->changeDressUp(change.first, change.second, false);
+            first->saveDataToFile();
+        }
+        const bool loadSaved = !c.saved.empty();
+        const std::vector<std::string> listed = Model::outfitPictures(c.model, loadSaved);
+        Model* model = make(c.model, loadSaved, false);
+        ASSERT_NE(model, nullptr);
+        int checked = 0;
+        for (const auto& [slot, file] : model->slotFiles) {
+            if (file == Model::NONE_PICTURE) continue;
+            EXPECT_NE(std::find(listed.begin(), listed.end(), file), listed.end()) << slot << ": " << file;
+            ++checked;
+        }
+        EXPECT_GT(checked, 0);
+        FileUtils::getInstance()->removeFile(dressFile(c.model));
+    }
+}

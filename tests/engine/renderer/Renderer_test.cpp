@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,8 @@ TEST_F(RendererTest, ConsecutiveQuadsOfOneMaterialShareADrawCall) {
          },
          2},
     };
+    // Batches by material alone: draws that differ in their textures are not merged here.
+    renderer()->setTextureMerging(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearFrame(kBlack);
@@ -191,6 +194,139 @@ TEST_F(RendererTest, ConsecutiveQuadsOfOneMaterialShareADrawCall) {
         renderer()->render();
         EXPECT_EQ(renderer()->getDrawnBatches(), c.draws);
     }
+    renderer()->setTextureMerging(true);
+}
+
+namespace {
+
+// A w x h picture of colour stripes and an alpha ramp, different for each seed.
+Texture2D* patterned(int w, int h, int seed) {
+    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            const int a = 40 + (x * 215) / (w > 1 ? w - 1 : 1);
+            p[0] = static_cast<unsigned char>(((x + seed) * 37 + y * 11) % 256 * a / 255);
+            p[1] = static_cast<unsigned char>(((y + seed) * 53) % 256 * a / 255);
+            p[2] = static_cast<unsigned char>((seed * 90 + x * y) % 256 * a / 255);
+            p[3] = static_cast<unsigned char>(a);
+        }
+    Image image;
+    image.initWithRawData(px.data(), px.size(), w, h, true);
+    auto* t = new Texture2D();
+    t->initWithImage(&image);
+    t->autorelease();
+    return t;
+}
+
+}  // namespace
+
+TEST_F(RendererTest, DrawsDifferingOnlyInTextureShareACallWithTheSamePixels) {
+    std::vector<Texture2D*> pictures;
+    for (int i = 0; i < 12; ++i) pictures.push_back(patterned(16 + i, 12 + 2 * i, i));
+    Texture2D* nearest = patterned(16, 16, 20);
+    nearest->setAliasTexParameters();
+    Texture2D* mipmapped = patterned(32, 32, 21);
+    mipmapped->setTexParameters({GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE});
+    Texture2D* mixedFilters = patterned(16, 16, 22);
+    mixedFilters->setTexParameters({GL_LINEAR, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE});
+    GLProgramState* own = GLProgramState::create(
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    own->setUniformFloat("unused", 1.0f);
+    GLProgramState* gray =
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_GRAYSCALE_NO_MVP);
+
+    // Overlapping quads at fractional places, magnified and minified, tinted and translucent.
+    const auto place = [](int i) {
+        return Rect(30.25f + 23.5f * static_cast<float>(i), 40.5f + 7.75f * static_cast<float>(i % 5),
+                    i % 3 == 0 ? 9.5f : 41.25f, i % 2 ? 6.5f : 37.75f);
+    };
+    const Color4B tint(230, 200, 255, 190);
+    struct Case {
+        const char* name;
+        std::function<void(QuadHelper&)> queue;
+        unsigned int merged, separate;
+    };
+    const Case cases[] = {
+        {"alternating textures",
+         [&](QuadHelper& q) { for (int i = 0; i < 6; ++i) q.add(pictures[i % 2], place(i), tint); }, 1, 6},
+        {"a texture met again in the run",
+         [&](QuadHelper& q) { for (int i = 0; i < 9; ++i) q.add(pictures[i % 3], place(i), kWhite); }, 1, 9},
+        {"more textures than units",
+         [&](QuadHelper& q) { for (int i = 0; i < 12; ++i) q.add(pictures[i], place(i), tint); }, 2, 12},
+        {"nearest filtering merges",
+         [&](QuadHelper& q) {
+             q.add(pictures[0], place(0), tint);
+             q.add(nearest, place(1), tint);
+             q.add(pictures[1], place(2), tint);
+         },
+         1, 3},
+        {"a blend change ends the run",
+         [&](QuadHelper& q) {
+             q.add(pictures[0], place(0), tint);
+             q.add(pictures[1], place(1), tint);
+             q.add(pictures[2], place(2), tint, BlendFunc::ADDITIVE);
+             q.add(pictures[3], place(3), tint, BlendFunc::ADDITIVE);
+         },
+         2, 4},
+        {"mipmaps and mixed filters are drawn alone",
+         [&](QuadHelper& q) {
+             q.add(pictures[0], place(0), tint);
+             q.add(mipmapped, place(1), tint);
+             q.add(pictures[1], place(2), tint);
+             q.add(mixedFilters, place(3), tint);
+             q.add(pictures[2], place(4), tint);
+         },
+         5, 5},
+        {"other programs and states with values are drawn alone",
+         [&](QuadHelper& q) {
+             q.add(pictures[0], place(0), tint);
+             q.add(pictures[1], place(1), tint, BlendFunc::ALPHA_PREMULTIPLIED, own);
+             q.add(pictures[2], place(2), tint);
+             q.add(pictures[3], place(3), tint, BlendFunc::ALPHA_PREMULTIPLIED, gray);
+             q.add(pictures[4], place(4), tint);
+             q.add(pictures[5], place(5), tint);
+         },
+         5, 6},
+        {"a batch covering much of the screen is drawn alone",
+         [&](QuadHelper& q) {
+             q.add(pictures[0], place(0), tint);
+             q.add(pictures[1], place(1), tint);
+             q.add(pictures[2], Rect(20.5f, 10.25f, 300.0f, 200.0f), tint);
+             q.add(pictures[3], place(3), tint);
+             q.add(pictures[4], place(4), tint);
+         },
+         3, 5},
+        {"a custom command ends the run",
+         [&](QuadHelper& q) {
+             q.add(pictures[0], place(0), tint);
+             q.add(pictures[1], place(1), tint);
+             custom([] {});
+             q.add(pictures[2], place(2), tint);
+             q.add(pictures[3], place(3), tint);
+         },
+         2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image* frames[2] = {nullptr, nullptr};
+        unsigned int draws[2] = {0, 0};
+        for (int merging = 0; merging < 2; ++merging) {
+            renderer()->setTextureMerging(merging == 1);
+            clearFrame(Color4F(0.1f, 0.2f, 0.3f, 1));
+            QuadHelper q(renderer());
+            c.queue(q);
+            renderer()->render();
+            draws[merging] = renderer()->getDrawnBatches();
+            frames[merging] = readFrame();
+        }
+        EXPECT_EQ(draws[1], c.merged);
+        EXPECT_EQ(draws[0], c.separate);
+        ASSERT_EQ(frames[0]->getDataLen(), frames[1]->getDataLen());
+        EXPECT_EQ(std::memcmp(frames[0]->getData(), frames[1]->getData(), frames[0]->getDataLen()), 0)
+            << "the merged frame differs";
+    }
+    renderer()->setTextureMerging(true);
 }
 
 TEST_F(RendererTest, DrawsTintedTexturedQuadsWhereTheyBelong) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/core/Director.h"
 #include "engine/skeleton/RegionAttachment.h"
 #include "engine/skeleton/Slot.h"
+#include "framework/graphics/KivPictureCache.h"
 #include "framework/graphics/KivSkeletonAnimation.h"
 #include "framework/graphics/KivSkeletonDataCache.h"
 #include "framework/graphics/KivSlotAttachmentTexture.h"
@@ -558,3 +560,36 @@ TEST_F(SlotPictureTest, PageWriteFailuresWriteNothing) {
 }
 
 }  // namespace
+
+TEST_F(SlotPictureTest, PictureDecodedAheadWritesThePageAsItsFileDoes) {
+    // Upright and turned regions, pictures smaller, equal to and larger than them.
+    struct Row {
+        const char* slot;
+        const char* attachment;
+        int picture;
+    };
+    const Row rows[] = {{"face", nullptr, 4}, {"face", nullptr, 8}, {"face", nullptr, 16}, {"arm", "turned", 8}};
+    KivPictureCache* cache = KivPictureCache::getInstance();
+    KivSkeletonAnimation* node = addNode();
+    ASSERT_NE(node, nullptr);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.slot) + " " + std::to_string(r.picture));
+        Image* frames[2] = {nullptr, nullptr};
+        for (int ahead = 0; ahead < 2; ++ahead) {
+            cache->clear();
+            ASSERT_TRUE(node->setSlotAttachmentTexture(r.slot, r.attachment, solid(8, 8, kRed)));
+            if (ahead) {
+                cache->prefetch({picture(r.picture)});
+                ASSERT_TRUE(waitForWorkers());
+                ASSERT_EQ(cache->getHeldCount(), 1u);
+            }
+            EXPECT_TRUE(node->setSlotAttachmentTexture(r.slot, r.attachment, picture(r.picture)));
+            drawFrame();
+            frames[ahead] = readFrame();
+            ASSERT_NE(frames[ahead], nullptr);
+        }
+        ASSERT_EQ(frames[0]->getDataLen(), frames[1]->getDataLen());
+        EXPECT_EQ(std::memcmp(frames[0]->getData(), frames[1]->getData(), frames[0]->getDataLen()), 0);
+    }
+    cache->clear();
+}
