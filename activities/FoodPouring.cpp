@@ -15,6 +15,7 @@
 #include "framework/nodes/KivTouchEvent.h"
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
+#include "toolkit/SceneHelpers.h"
 
 using namespace engine;
 
@@ -69,13 +70,7 @@ void FoodPouring::pickUp(PBase* scene, Node* food, KivTouchEvent* event) {
         layout->sortAllChildren();
         food->setLocalZOrder(layout->getChildren().back()->getLocalZOrder() + 1);
     }
-    food->stopAllActions();
-    if (event) {
-        Vec2 target = event->point;
-        if (event->touch && food->getParent()) target = food->getParent()->convertToNodeSpace(event->touch->getLocation());
-        food->runAction(Spawn::create(MoveTo::create(0.15f, target),
-                                      CallFunc::create([]() { Common::sound.play("Common:005"); })));
-    }
+    SceneHelpers::liftToTouch(food, event);
     scene->setSceneJsonNodeShadowIsVisible(food, false);
 }
 

@@ -51,6 +51,7 @@ public:
     static Loading* gotoPhase(GameNumber number, void* userData, Phase phase);
     static Loading* create(GameNumber number, void* userData, Phase phase);
 
+    using KivLayer::init;
     bool init(GameNumber number, void* userData, Phase phase);
     // Runs the current phase (the load: release, preload, sounds 0.1 s later).
     void doLoading();
@@ -78,7 +79,8 @@ public:
     static bool isVideoAdsBlockLoading(GameNumber) { return false; }
 
     GameNumber getGameNumber() const { return gameNumber; }
-    void* getUserData() const { return userData; }
+    // The next scene's user data (in place of the node's own).
+    void* getUserData() const override { return userData; }
     Phase getPhase() const { return phase; }
     int64_t getStartTimeMs() const { return startTimeMs; }
     int getPendingPreloads() const { return pendingPreloads; }

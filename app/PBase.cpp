@@ -28,6 +28,7 @@
 #include "toolkit/HuxActionHelper.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 
 using namespace engine;
@@ -546,6 +547,13 @@ void PBase::showCommonButton(KivButton* button, float delay, _eButtonActionType 
         cameraButton->setEnabled(false, true);
         horizontalMoveCameraButton(true, true, 0);
     }
+}
+
+void PBase::showPlayInterface(StarProgressBar* progress) {
+    showCommonButton(homeButton, 0.5f, ButtonActionFly);
+    showCommonButton(cameraButton, 0.5f, ButtonActionFly);
+    if (starBar != nullptr) starBar->show(true, 0.5f);
+    if (progress != nullptr) progress->show(true, 1.0f, false);
 }
 
 void PBase::hideCommonButton(KivButton* button, float delay, bool fade) {

@@ -122,6 +122,9 @@ public:
     KivButton* createButton(const char* file, bool left, int index);
     engine::Vec2 getButtonPosition(bool left, int index);
     void showCommonButton(KivButton* button, float delay, _eButtonActionType type);
+    // A room's opening: the home and camera buttons fly in (0.5 s), the star counter
+    // shows, and the room's star progress bar (may be null) slides in.
+    void showPlayInterface(StarProgressBar* progress);
     void hideCommonButton(KivButton* button, float delay, bool fade);
     void horizontalMoveCameraButton(bool secondSlot, bool animate, float delay);
     void homeButtonClicked(engine::Node* node, KivTouchEvent* event);

@@ -106,10 +106,7 @@ void P004_002::onEnterTransitionDidFinish() {
 }
 
 void P004_002::showEntry() {
-    if (homeButton) showCommonButton(homeButton, 0.5f, ButtonActionFly);
-    if (cameraButton) showCommonButton(cameraButton, 0.5f, ButtonActionFly);
-    if (starProgressBar) starProgressBar->show(true, 1.0f, false);
-    if (starBar) starBar->show(true, 0.5f);
+    showPlayInterface(starProgressBar);
     if (braceletLine == nullptr) return;
     auto sparkle = CallFunc::create([this]() {
         if (ParticleSystem* stick = HuxUtils::playParticle("stick.plist", this, PARTICLE_Z)) {

@@ -249,10 +249,7 @@ void P004_003::onEnterTransitionDidFinish() {
 }
 
 void P004_003::showEntry() {
-    if (homeButton) showCommonButton(homeButton, 0.5f, ButtonActionFly);
-    if (cameraButton) showCommonButton(cameraButton, 0.5f, ButtonActionFly);
-    if (starProgressBar) starProgressBar->show(true, 1.0f, false);
-    if (starBar) starBar->show(true, 0.5f);
+    showPlayInterface(starProgressBar);
     if (bracelet == nullptr) return;
     auto sparkle = CallFunc::create([this]() {
         HuxUtils::playParticle("magic.plist", bracelet, PARTICLE_Z);

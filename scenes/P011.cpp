@@ -229,10 +229,7 @@ void P011::onEnterTransitionDidFinish() {
 }
 
 void P011::startPlay() {
-    showCommonButton(homeButton, 0.5f, ButtonActionFly);
-    showCommonButton(cameraButton, 0.5f, ButtonActionFly);
-    if (starBar != nullptr) starBar->show(true, 0.5f);
-    if (m_pStarProgress != nullptr) m_pStarProgress->show(true, 1.0f, false);
+    showPlayInterface(m_pStarProgress);
     beginAnimation();
     showGameAds();
 }

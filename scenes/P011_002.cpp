@@ -190,10 +190,7 @@ void P011_002::initOff() {
 
 void P011_002::onEnterTransitionDidFinish() {
     PBase::onEnterTransitionDidFinish();
-    showCommonButton(homeButton, 0.5f, ButtonActionFly);
-    showCommonButton(cameraButton, 0.5f, ButtonActionFly);
-    if (starBar != nullptr) starBar->show(true, 0.5f);
-    if (m_pStarProgress != nullptr) m_pStarProgress->show(true, 1.0f, false);
+    showPlayInterface(m_pStarProgress);
     beginAnimation();
 }
 
@@ -272,12 +269,7 @@ void P011_002::stopBottleTip() {
 bool P011_002::onBottleTouchBegin(Node* node, KivTouchEvent* event) {
     stopBottleTip();
     node->setLocalZOrder(frontZ());
-    node->stopAllActions();
-    if (event != nullptr && event->touch != nullptr && node->getParent() != nullptr) {
-        const Vec2 target = node->getParent()->convertToNodeSpace(event->touch->getLocation());
-        node->runAction(Spawn::create(MoveTo::create(0.15f, target),
-                                      CallFunc::create([]() { Common::sound.play("Common:005"); })));
-    }
+    SceneHelpers::liftToTouch(node, event);
     return true;
 }
 
@@ -397,12 +389,7 @@ void P011_002::stopBowlTip() {
 bool P011_002::onBowlTouchBegin(Node* node, KivTouchEvent* event) {
     stopBowlTip();
     node->setLocalZOrder(frontZ());
-    node->stopAllActions();
-    if (event != nullptr && event->touch != nullptr && node->getParent() != nullptr) {
-        const Vec2 target = node->getParent()->convertToNodeSpace(event->touch->getLocation());
-        node->runAction(Spawn::create(MoveTo::create(0.15f, target),
-                                      CallFunc::create([]() { Common::sound.play("Common:005"); })));
-    }
+    SceneHelpers::liftToTouch(node, event);
     poseBowlSkeleton();
     return true;
 }

@@ -207,9 +207,7 @@ bool P012::onSpoonTouchBegin(Node* node, KivTouchEvent* event) {
     if (!node || !event) return true;
     if (sceneJson && !sceneJson->getChildren().empty())
         node->setLocalZOrder(sceneJson->getChildren().back()->getLocalZOrder() + 1);
-    node->stopAllActions();
-    node->runAction(Spawn::create(MoveTo::create(0.15f, event->point),
-                                  CallFunc::create([]() { Common::sound.play("Common:005"); }), nullptr));
+    SceneHelpers::liftToTouch(node, event);
     return true;
 }
 

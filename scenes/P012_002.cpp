@@ -117,10 +117,7 @@ void P012_002::initFoods() {
 
 void P012_002::onEnterTransitionDidFinish() {
     PBase::onEnterTransitionDidFinish();
-    if (homeButton) showCommonButton(homeButton, 0.5f, ButtonActionFly);
-    if (cameraButton) showCommonButton(cameraButton, 0.5f, ButtonActionFly);
-    if (starBar) starBar->show(true, 0.5f);
-    if (m_pStarProgress) m_pStarProgress->show(true, 1.0f, false);
+    showPlayInterface(m_pStarProgress);
     beginAnimation();
 }
 

@@ -112,10 +112,7 @@ void P012_004::initOff() {
 
 void P012_004::onEnterTransitionDidFinish() {
     PBase::onEnterTransitionDidFinish();
-    if (homeButton) showCommonButton(homeButton, 0.5f, ButtonActionFly);
-    if (cameraButton) showCommonButton(cameraButton, 0.5f, ButtonActionFly);
-    if (starBar) starBar->show(true, 0.5f);
-    if (m_pStarProgressBar) m_pStarProgressBar->show(true, 1.0f, false);
+    showPlayInterface(m_pStarProgressBar);
     beginAnimation();
 }
 

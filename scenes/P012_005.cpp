@@ -195,10 +195,7 @@ bool P012_005::anyStickerLeft() const {
 
 void P012_005::onEnterTransitionDidFinish() {
     PBase::onEnterTransitionDidFinish();
-    if (homeButton) showCommonButton(homeButton, 0.5f, ButtonActionFly);
-    if (cameraButton) showCommonButton(cameraButton, 0.5f, ButtonActionFly);
-    if (starBar) starBar->show(true, 0.5f);
-    if (m_pStarProgress) m_pStarProgress->show(true, 1.0f, false);
+    showPlayInterface(m_pStarProgress);
     showScrollAni(m_pPlateScroll, 0.5f);
 }
 

@@ -3,7 +3,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/Common.h"
 #include "engine/2d/Node.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/Spawn.h"
+#include "engine/core/Touch.h"
+#include "framework/nodes/KivTouchEvent.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/skeleton/Animation.h"
@@ -49,6 +54,17 @@ void moveByWorldStep(Node* node, const Vec2& worldStep) {
     Node* parent = node != nullptr ? node->getParent() : nullptr;
     if (parent == nullptr) return;
     node->setPosition(parent->convertToNodeSpace(parent->convertToWorldSpace(node->getPosition()) + worldStep));
+}
+
+void liftToTouch(Node* node, KivTouchEvent* event) {
+    if (node == nullptr) return;
+    node->stopAllActions();
+    if (event == nullptr) return;
+    Vec2 target = event->point;
+    if (event->touch != nullptr && node->getParent() != nullptr)
+        target = node->getParent()->convertToNodeSpace(event->touch->getLocation());
+    node->runAction(engine::Spawn::create(engine::MoveTo::create(0.15f, target),
+                                          engine::CallFunc::create([]() { Common::sound.play("Common:005"); })));
 }
 
 Vec2 worldOf(Node* node) {

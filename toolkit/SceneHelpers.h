@@ -11,6 +11,7 @@ class ParticleSystem;
 }  // namespace engine
 class KivSkeletonAnimation;
 class KivSprite;
+class KivTouchEvent;
 
 // Small helpers the rooms share: names built from a number, layout look-ups that log what the
 // pack lacks, node tags, positions and z orders. A unit names the ones it uses
@@ -33,6 +34,10 @@ bool insideContent(engine::Node* node, const engine::Vec2& world);
 
 // Moves the node by a finger's step in world space (its parent may be scaled or turned).
 void moveByWorldStep(engine::Node* node, const engine::Vec2& worldStep);
+
+// A node taken by the finger: its actions stopped, a 0.15 s move to the touch (in its
+// parent's space) with the pick-up sound "Common:005". Only the stop without an event.
+void liftToTouch(engine::Node* node, KivTouchEvent* event);
 
 // The world position of the node (its own position for a node without a parent, zero for none).
 engine::Vec2 worldOf(engine::Node* node);

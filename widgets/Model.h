@@ -33,6 +33,7 @@ public:
     // its place, scale and rotation. `loadSaved` restores the outfit file (else the default
     // outfit); `keepCache` false gives a guest skeleton data and atlas pages of its own.
     static Model* create(engine::Node* placeholder, const std::string& modelKey, bool loadSaved, bool keepCache);
+    using KivLayer::init;
     // The creation steps; false when the layer, the row or the skeleton fails (logged).
     bool init(engine::Node* placeholder, const std::string& modelKey, bool loadSaved, bool keepCache);
 
