@@ -4,6 +4,7 @@
 
 #include "app/Loading.h"
 #include "engine/2d/LayerColor.h"
+#include "app/SceneWithLayer.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -11,17 +12,7 @@
 #include "engine/platform/Image.h"
 #include "framework/bridge/KivUtils.h"
 
-engine::Scene* CGMovie::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    auto* layer = new CGMovie();
-    if (layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
-}
+engine::Scene* CGMovie::createScene() { return sceneWithLayer<CGMovie>(); }
 
 CGMovie::~CGMovie() = default;
 

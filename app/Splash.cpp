@@ -1,22 +1,13 @@
 #include "app/Splash.h"
 
 #include "app/P013.h"
+#include "app/SceneWithLayer.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "framework/bridge/KivUtils.h"
 
-engine::Scene* Splash::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    auto* layer = new Splash();
-    if (layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
-}
+engine::Scene* Splash::createScene() { return sceneWithLayer<Splash>(); }
 
 Splash::~Splash() {
     if (nextScene) nextScene->release();
