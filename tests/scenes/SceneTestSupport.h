@@ -50,7 +50,10 @@
 #include "framework/bridge/TovToolbar.h"
 #include "framework/nodes/KivLayerJson.h"
 #include "host/GameEntry.h"
+#include "engine/core/Touch.h"
 #include "host/NodeFinder.h"
+#include "widgets/ScrollBaseLayer.h"
+#include "widgets/VScrollLayer.h"
 #include "tests/app/AppTestSupport.h"
 #include "toolkit/HuxUtils.h"
 #include "toolkit/StarBar.h"
@@ -503,6 +506,22 @@ protected:
         for (engine::Node* n : host::NodeFinder::findAll(map->starBar, StarBar::LABEL_NAME))
             if (auto* label = dynamic_cast<engine::Label*>(n)) return label->getString();
         return "";
+    }
+
+    // Whether `node` is the front-most node taking touches at `at` (a common button
+    // may cover the end of a bar).
+    static bool frontAt(engine::Node* node, const engine::Vec2& at) {
+        engine::Node* front = nullptr;
+        for (engine::Node* n : enginetest::Interference::touchableNodes())
+            if (host::NodeFinder::stateOf(n).box.containsPoint(at)) front = n;
+        return front == node;
+    }
+    // Whether a tap at `at` reaches a bar's items: inside the list's touch area, not
+    // only inside its box.
+    static bool inTouchArea(ScrollBaseLayer* bar, const engine::Vec2& at) {
+        engine::Touch probe;
+        probe.setTouchInfo(9, at, at);
+        return bar->itemsView->containsTouchLocation(&probe);
     }
 
     // Closes what the scene base opens over a room when a stray tap asks for it: the

@@ -39,21 +39,6 @@ protected:
         return state.visible && state.enabled;
     }
     void tap(Node* node) { driver().tapAt(host::NodeFinder::stateOf(node).centre); }
-    // Whether `node` is the front-most node taking touches at `at` (a common button
-    // may cover the end of a bar).
-    static bool frontAt(Node* node, const Vec2& at) {
-        Node* front = nullptr;
-        for (Node* n : enginetest::Interference::touchableNodes())
-            if (host::NodeFinder::stateOf(n).box.containsPoint(at)) front = n;
-        return front == node;
-    }
-    // Whether a tap at `at` reaches the strip's items: inside the list's touch area,
-    // not only inside its box.
-    static bool inTouchArea(ScrollBaseLayer* bar, const Vec2& at) {
-        engine::Touch probe;
-        probe.setTouchInfo(9, at, at);
-        return bar->itemsView->containsTouchLocation(&probe);
-    }
 
     // An open designer is closed by its cancel button once its entrance is over.
     std::string closeDesigner(P003* room) {

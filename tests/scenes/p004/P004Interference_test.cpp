@@ -44,21 +44,6 @@ protected:
     }
     static Vec2 centreOf(Node* node) { return host::NodeFinder::stateOf(node).centre; }
     void tap(Node* node) { driver().tapAt(centreOf(node)); }
-    // Whether `node` is the front-most node taking touches at `at` (a common button
-    // may cover the end of a bar).
-    static bool frontAt(Node* node, const Vec2& at) {
-        Node* front = nullptr;
-        for (Node* n : enginetest::Interference::touchableNodes())
-            if (host::NodeFinder::stateOf(n).box.containsPoint(at)) front = n;
-        return front == node;
-    }
-    // Whether a tap at `at` reaches the bar's items: inside the list's touch area, not
-    // only inside its box.
-    static bool inTouchArea(ScrollBaseLayer* bar, const Vec2& at) {
-        engine::Touch probe;
-        probe.setTouchInfo(9, at, at);
-        return bar->itemsView->containsTouchLocation(&probe);
-    }
 
     // A bar at rest in its place, taking touches.
     static bool barReady(ScrollBaseLayer* bar) {
