@@ -13,6 +13,7 @@
 #include "engine/platform/Image.h"
 #include "engine/renderer/GL.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/GLTime.h"
 #include "engine/renderer/Renderer.h"
 
 namespace engine {
@@ -51,6 +52,7 @@ void RenderTexture::deleteGLObjects() {
         _fbo = _depthStencil = 0;
         return;
     }
+    GLTime::Scope timing;
     if (_fbo) {
         GLuint f = _fbo;
         glDeleteFramebuffers(1, &f);

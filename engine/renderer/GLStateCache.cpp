@@ -1,6 +1,7 @@
 #include "engine/renderer/GLStateCache.h"
 
 #include "engine/renderer/GL.h"
+#include "engine/renderer/GLTime.h"
 
 namespace engine {
 
@@ -51,6 +52,7 @@ unsigned int GLStateCache::currentProgram() {
 void GLStateCache::deleteProgram(unsigned int program) {
     State& s = state();
     if (s.program == program) s.program = kUnknown;
+    GLTime::Scope timing;
     glDeleteProgram(program);
 }
 
@@ -79,6 +81,8 @@ void GLStateCache::deleteTexture(unsigned int texture) {
     for (auto& t : s.textures)
         if (t == texture) t = kUnknown;
     GLuint name = texture;
+    // The driver frees the texture's storage here.
+    GLTime::Scope timing;
     glDeleteTextures(1, &name);
 }
 
@@ -136,6 +140,7 @@ void GLStateCache::deleteBuffer(unsigned int buffer) {
     if (s.arrayBuffer == buffer) s.arrayBuffer = kUnknown;
     if (s.elementBuffer == buffer) s.elementBuffer = kUnknown;
     GLuint name = buffer;
+    GLTime::Scope timing;
     glDeleteBuffers(1, &name);
 }
 

@@ -3,7 +3,8 @@
 namespace engine {
 
 // Time the main thread spends in GL work outside the frame's own render:
-// render targets drawn at once, pictures handed to GL, programs built. The frame times keep it
+// render targets drawn at once, pictures handed to GL, programs built, GL objects deleted
+// (the driver frees their storage there). The frame times keep it
 // apart from the game's own update and visit. Main thread only.
 class GLTime {
 public:

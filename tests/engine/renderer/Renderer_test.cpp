@@ -14,6 +14,7 @@
 #include "engine/renderer/GLTime.h"
 #include "engine/renderer/GroupCommand.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
 
 using namespace engine;
 using enginetest::GLTest;
@@ -111,6 +112,19 @@ TEST_F(RendererTest, ExecutionTimeCoversEveryRenderAndQueue) {
     renderer()->popGroup();
     renderer()->renderQueue(detached);
     EXPECT_GE(GLTime::wallSeconds() - before, rendered + 0.004) << "a render target's queue";
+}
+
+// The driver frees a texture's storage when it is deleted: that is GL work, kept apart
+// from the frame's own update and visit like the upload was.
+TEST_F(RendererTest, DeletingATextureCountsAsGLWork) {
+    std::vector<unsigned char> pixels(512 * 512 * 4, 200);
+    auto* texture = new Texture2D();
+    ASSERT_TRUE(texture->initWithData(pixels.data(), pixels.size(), Texture2D::PixelFormat::RGBA8888, 512, 512,
+                                      Size(512, 512)));
+    ASSERT_NE(texture->getName(), 0u);
+    const double before = GLTime::wallSeconds();
+    texture->release();
+    EXPECT_GT(GLTime::wallSeconds(), before);
 }
 
 TEST_F(RendererTest, RenderInsideAnOpenGroupKeepsTheRestOfTheGroup) {
