@@ -126,6 +126,7 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* dat
         ::unlink(tmp.c_str());
         return false;
     }
+    getInstance()->forgetMissing();
     if (sync) {
         // The rename itself is only durable once the folder is synced.
         auto slash = fullPath.rfind('/');
@@ -139,7 +140,11 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* dat
     return true;
 }
 
-FileUtils::FileUtils() : _searchPaths{""}, _defaultRoot(currentDirectory()) {}
+FileUtils::FileUtils() : _searchPaths{""}, _defaultRoot(currentDirectory()) {
+    // A game looks up a few thousand names: no rehash of the caches in the middle of play.
+    _fullPathCache.reserve(8192);
+    _missingCache.reserve(4096);
+}
 
 FileUtils* FileUtils::getInstance() {
     // Never destroyed: worker threads may still hold it at exit.
@@ -154,6 +159,7 @@ void FileUtils::resetInstance() {
     f->_defaultRoot = currentDirectory();
     f->_writablePath.clear();
     f->_fullPathCache.clear();
+    f->_missingCache.clear();
     ++f->_generation;
 }
 
@@ -170,6 +176,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
         if (std::find(_searchPaths.begin(), _searchPaths.end(), e) == _searchPaths.end()) _searchPaths.push_back(e);
     }
     _fullPathCache.clear();
+    _missingCache.clear();
     ++_generation;
 }
 
@@ -196,6 +203,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
         _searchPaths.push_back(e);
     }
     _fullPathCache.clear();
+    _missingCache.clear();
     ++_generation;
 }
 
@@ -205,6 +213,7 @@ void FileUtils::setDefaultResourceRootPath(const std::string& path) {
     if (root[0] != '/') root = currentDirectory() + root;
     _defaultRoot = root;
     _fullPathCache.clear();
+    _missingCache.clear();
     ++_generation;
 }
 
@@ -266,12 +275,14 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (isAbsolutePath(filename)) return statRegular(filename) ? filename : std::string();
 
     std::vector<std::string> candidates;
-    uint64_t generation;
+    uint64_t generation, writes;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         auto it = _fullPathCache.find(filename);
         if (it != _fullPathCache.end()) return it->second;
+        if (_missingCache.count(filename)) return std::string();
         generation = _generation;
+        writes = _writes;
         candidates.reserve(_searchPaths.size());
         for (const auto& e : _searchPaths) candidates.push_back(resolveSearchPath(e, _defaultRoot) + filename);
     }
@@ -284,7 +295,15 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
             return c;
         }
     }
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_generation == generation && _writes == writes) _missingCache.insert(filename);
     return std::string();
+}
+
+void FileUtils::forgetMissing() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _missingCache.clear();
+    ++_writes;
 }
 
 std::string FileUtils::resolveAssetReference(const std::string& namingFile, const std::string& name) const {
@@ -451,6 +470,7 @@ bool FileUtils::renameFile(const std::string& oldFullPath, const std::string& ne
     bool ok = ::rename(oldFullPath.c_str(), newFullPath.c_str()) == 0;
     if (!ok) Log::print(LOG_DEBUG, kTag, "cannot rename %s: %s", oldFullPath.c_str(), std::strerror(errno));
     forgetCachedPath(oldFullPath);
+    if (ok) forgetMissing();
     return ok;
 }
 
@@ -508,6 +528,7 @@ long FileUtils::getFileSize(const std::string& filename) const {
 void FileUtils::purgeCachedEntries() {
     std::lock_guard<std::mutex> lock(_mutex);
     _fullPathCache.clear();
+    _missingCache.clear();
     ++_generation;
 }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Value.h"
@@ -28,7 +29,9 @@ public:
     std::string getDefaultResourceRootPath() const;
 
     // Absolute path of `filename` through the search paths ("" when not found);
-    // an absolute path that exists is returned as it is. Cached.
+    // an absolute path that exists is returned as it is. Both answers for a relative
+    // name are cached: a file that appears later behind this class's back (not written,
+    // copied or renamed through it) is seen after purgeCachedEntries or a search path change.
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
     bool isDirectoryExist(const std::string& dirPath) const;
@@ -94,6 +97,8 @@ private:
     FileUtils();
     static std::string resolveSearchPath(const std::string& entry, const std::string& root);
     void forgetCachedPath(const std::string& fullPath) const;
+    // A file was written or renamed into place: names not found before may be found now.
+    void forgetMissing() const;
     mutable std::mutex _mutex;
     std::vector<std::string> _searchPaths;
     std::string _defaultRoot;
@@ -101,8 +106,13 @@ private:
     mutable std::string _writablePath;
     // Filename -> full path; found files only.
     mutable std::unordered_map<std::string, std::string> _fullPathCache;
+    // Filenames no search path has; forgotten when the search paths change and whenever a
+    // file is written, renamed or copied through this class.
+    mutable std::unordered_set<std::string> _missingCache;
     // Bumped whenever the search paths change, so a look-up that raced a change is not cached.
     uint64_t _generation = 0;
+    // Bumped by forgetMissing, so a miss that raced a write is not cached.
+    mutable uint64_t _writes = 0;
 };
 
 }  // namespace engine

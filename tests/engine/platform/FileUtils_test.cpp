@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,9 +99,49 @@ TEST_F(FileUtilsTest, FullPathsAreCachedUntilPathsChangeOrAPurge) {
     ASSERT_TRUE(fu->removeFile(root + "a.txt"));
     EXPECT_EQ(fu->fullPathForFilename("a.txt"), "");
 
-    // Misses are not cached: a file written later is found.
+    // A file never looked up is found once written.
     writeText(root + "late.txt", "x");
     EXPECT_EQ(fu->fullPathForFilename("late.txt"), root + "late.txt");
+}
+
+TEST_F(FileUtilsTest, MissesAreCachedUntilAFileIsWrittenOrThePathsChange) {
+    fu->setSearchPaths({"lang", ""});
+    struct Row {
+        const char* name;
+        std::function<void(const std::string& file)> makeIt;  // puts `file` (under root) in place
+    };
+    const Row rows[] = {
+        {"written", [&](const std::string& f) { ASSERT_TRUE(fu->writeStringToFile("x", root + f)); }},
+        {"written atomically",
+         [&](const std::string& f) { ASSERT_TRUE(FileUtils::writeFileAtomically(root + f, "x", 1, true)); }},
+        {"copied",
+         [&](const std::string& f) {
+             writeText(scratch.path() + "elsewhere.txt", "x");
+             ASSERT_TRUE(fu->copyFile(scratch.path() + "elsewhere.txt", root + f));
+         }},
+        {"renamed into place",
+         [&](const std::string& f) {
+             writeText(scratch.path() + "moved.txt", "x");
+             ASSERT_TRUE(fu->renameFile(scratch.path() + "moved.txt", root + f));
+         }},
+        {"search path added",
+         [&](const std::string& f) {
+             writeText(root + "extra/" + f, "x");
+             fu->addSearchPath("extra");
+         }},
+        {"purged",
+         [&](const std::string& f) {
+             writeText(root + f, "x");
+             fu->purgeCachedEntries();
+         }},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        const std::string file = "miss" + std::to_string(n++) + ".txt";
+        ASSERT_FALSE(fu->isFileExist(file)) << r.name;
+        r.makeIt(file);
+        EXPECT_TRUE(fu->isFileExist(file)) << r.name;
+    }
 }
 
 TEST_F(FileUtilsTest, AbsolutePathsAndFolders) {
