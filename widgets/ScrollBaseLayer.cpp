@@ -60,6 +60,8 @@ bool ScrollBaseLayer::init(int type, _eDirection barSide, Node* parent) {
     autoHideRepeat = false;
     autoHideEnabled = false;
     itemSpace = -1.0f;
+    holdPictures({FRAME_PICTURE, FRAME_SELECTED_PICTURE, CANCEL_PICTURE, BADGE_PICTURE, TAB_SHOWN_PICTURE,
+                  TAB_HIDDEN_PICTURE});
     return initUI(parent);
 }
 

@@ -7,6 +7,7 @@
 #include "config/ScrollCategoryConfig.h"
 #include "config/tables/ScrollItemsConfig.h"
 #include "engine/base/Vector.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 #include "framework/nodes/KivLayer.h"
@@ -72,6 +73,7 @@ public:
     static constexpr const char* TAB_SHOWN_PICTURE = "game/01_common/ui/down.png";
     static constexpr const char* TAB_HIDDEN_PICTURE = "game/01_common/ui/up.png";
     static constexpr const char* FRAME_PICTURE = "game/01_common/ui/frame006.png";
+    static constexpr const char* FRAME_SELECTED_PICTURE = "game/01_common/ui/frame006_l.png";
     static constexpr const char* CANCEL_PICTURE = "game/01_common/ui/cancel.png";
     static constexpr const char* BADGE_PICTURE = "game/01_common/ui/starSmall.png";
     static constexpr const char* BADGE_FONT = "fonts/Estrangelo Edessa.ttf";
@@ -125,7 +127,18 @@ public:
     // Items 1..n of the category's count (0 first for "+1"), up to the first
     // picture that cannot be made.
     engine::Vector<KivScrollItem*> createScrollItems(std::string category);
+    // The pictures createScrollItems shows for the category, in its order (the cancel
+    // picture first for "+1"); `firstIndex` gets the first item's index (0 or 1).
+    static std::vector<std::string> itemIconFiles(const std::string& category, int* firstIndex = nullptr);
+    // Has the texture cache load the category's item pictures in the background, held by
+    // the bar until its next loadItems, so that loading the category soon after (behind
+    // an animation) only makes the sprites. A bar with a delegate prefetches nothing.
+    void prefetchItemIcons(const std::string& category);
     void loadItemsWithCategory(std::string category);
+    // Keeps the pictures in the texture cache while the bar lives (loaded in the background
+    // when missing), so that the purge of unused textures a dress change runs never makes
+    // the bar decode its own frames, badges and cancel item again in the middle of play.
+    void holdPictures(const std::vector<std::string>& files);
     void loadItems(const engine::Vector<KivScrollItem*>& list);
     void removeScrollItem(std::string category, int index, bool animated, bool remove);
     bool insertScrollItem(std::string category, int index);
@@ -235,4 +248,10 @@ protected:
     // Every pending drag-out node, held until resumeScroll of its icon (the
     // icon's user data only points at it).
     engine::Vector<engine::Node*> _dragoutNodes;
+
+private:
+    // The textures prefetchItemIcons brought in; `_prefetchSerial` tells the current request.
+    engine::Vector<engine::Texture2D*> _prefetchedIcons;
+    unsigned _prefetchSerial = 0;
+    engine::Vector<engine::Texture2D*> _heldPictures;
 };

@@ -10,6 +10,8 @@
 #include "engine/math/AffineTransform.h"
 #include "engine/math/Color.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 #include "framework/bridge/KivUtils.h"
 #include "framework/nodes/KivSprite.h"
 #include "framework/nodes/KivTouchEvent.h"
@@ -95,19 +97,54 @@ KivScrollItem* ScrollBaseLayer::createScrollItem(std::string category, std::stri
     return KivScrollItem::create(frame, frameSize.width, frameSize.height);
 }
 
-engine::Vector<KivScrollItem*> ScrollBaseLayer::createScrollItems(std::string category) {
-    engine::Vector<KivScrollItem*> list;
+std::vector<std::string> ScrollBaseLayer::itemIconFiles(const std::string& category, int* firstIndex) {
+    std::vector<std::string> files;
     const ScrollCategoryConfig row = categoryRow(category);
     const int count = std::atoi(row.Count.c_str());
     const int first = KivUtils::endWith(row.Count, "+1") ? 0 : 1;
+    if (firstIndex) *firstIndex = first;
     for (int i = first; i <= count; ++i) {
         char file[512];
         std::snprintf(file, sizeof(file), "%s%03i.png", row.IconFolder.c_str(), i);
-        KivScrollItem* item = createScrollItem(category, i == 0 ? CANCEL_PICTURE : file, i);
+        files.emplace_back(i == 0 ? CANCEL_PICTURE : file);
+    }
+    return files;
+}
+
+engine::Vector<KivScrollItem*> ScrollBaseLayer::createScrollItems(std::string category) {
+    engine::Vector<KivScrollItem*> list;
+    int first = 1;
+    const std::vector<std::string> files = itemIconFiles(category, &first);
+    for (size_t i = 0; i < files.size(); ++i) {
+        KivScrollItem* item = createScrollItem(category, files[i], first + static_cast<int>(i));
         if (!item) break;
         list.pushBack(item);
     }
     return list;
+}
+
+void ScrollBaseLayer::prefetchItemIcons(const std::string& category) {
+    if (delegate) return;  // its items may show other pictures
+    const unsigned serial = ++_prefetchSerial;
+    engine::WeakPtr<ScrollBaseLayer> self(this);
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    for (const std::string& file : itemIconFiles(category)) {
+        if (!engine::FileUtils::getInstance()->isFileExist(file)) continue;  // createScrollItem logs it
+        cache->addImageAsync(file, [self, serial](engine::Texture2D* texture) {
+            ScrollBaseLayer* bar = self.get();
+            if (bar && bar->_prefetchSerial == serial) bar->_prefetchedIcons.pushBack(texture);
+        });
+    }
+}
+
+void ScrollBaseLayer::holdPictures(const std::vector<std::string>& files) {
+    engine::WeakPtr<ScrollBaseLayer> self(this);
+    for (const std::string& file : files) {
+        if (!engine::FileUtils::getInstance()->isFileExist(file)) continue;  // the sprite that shows it logs it
+        engine::TextureCache::getInstance()->addImageAsync(file, [self](engine::Texture2D* texture) {
+            if (ScrollBaseLayer* bar = self.get()) bar->_heldPictures.pushBack(texture);
+        });
+    }
 }
 
 void ScrollBaseLayer::loadItemsWithCategory(std::string category) {
@@ -122,6 +159,9 @@ void ScrollBaseLayer::loadItems(const engine::Vector<KivScrollItem*>& list) {
     if (!itemsView) return;
     const engine::Vector<KivScrollItem*> given = list;  // `list` may be `items` itself
     items = given;
+    // The sprites hold what they show now; a prefetch still under way is not waited for.
+    _prefetchedIcons.clear();
+    ++_prefetchSerial;
     itemsView->initWithItems(items, scrollRect, nullptr, false, 255, engine::Color3B::GRAY, false, false, true,
                              itemSpace < 0.0f ? 1.0f : itemSpace, 0.0f);
     refreshItemsSelectState(currentCategory);

@@ -54,6 +54,7 @@ void ScrollDoubleLayer::initCategoryIcons(const std::vector<std::string>& keys, 
         KIVLOG("%s: %s", "ScrollDoubleLayer::initCategoryIcons", "no category column");
         return;
     }
+    holdPictures({CATEGORY_FRAME_PICTURE, CATEGORY_FRAME_SELECTED_PICTURE});
     Node* background = categoryView->getParent();
     const engine::Size bgSize = background ? background->getContentSize() : engine::Size::ZERO;
     engine::Vector<KivScrollItem*> column;
@@ -142,6 +143,8 @@ bool ScrollDoubleLayer::clickedCategory(KivSprite* icon) {
     }
 
     if (!itemsBg) return true;
+    // Its pictures are decoded while the bar folds.
+    prefetchItemIcons(key);
     itemsBg->stopActionByTag(TAG_FOLD);
     auto* sequence = engine::Sequence::create(
         engine::ScaleTo::create(FOLD_SECONDS, FOLDED_SCALE), engine::CallFunc::create([this]() {

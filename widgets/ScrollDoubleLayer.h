@@ -11,6 +11,7 @@
 class ScrollDoubleLayer : public ScrollBaseLayer {
 public:
     static constexpr const char* CATEGORY_FRAME_PICTURE = "game/01_common/ui/frame005.png";
+    static constexpr const char* CATEGORY_FRAME_SELECTED_PICTURE = "game/01_common/ui/frame005_l.png";
     static constexpr const char* CATEGORY_THROTTLE_KEY = "click_category";
     static constexpr long CATEGORY_THROTTLE_MS = 400;
     static constexpr const char* CATEGORY_SOUND = "Common:016";

@@ -7,6 +7,9 @@
 
 #include "ItemBarTestSupport.h"
 #include "framework/bridge/KivUtils.h"
+#include "engine/base/AsyncLockstep.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 #include "framework/nodes/KivScrollLayer.h"
 
 namespace {
@@ -175,6 +178,54 @@ TEST_F(ScrollDoubleLayerTest, ANewColumnClearsTheSelectionsAndKeysWithoutARowGiv
     EXPECT_FLOAT_EQ(foldScale(), 1.0f) << "the items bar keeps its scale";
     bar->initCategoryIcons(0, 20.0f);
     EXPECT_TRUE(bar->categoryView->getItems().empty());
+}
+
+// A dress change purges the unused textures in the middle of play: the category opened
+// finds its pictures decoded during the fold, and the bar keeps its own frames, badge and
+// cancel pictures, so loading the category decodes nothing on the main thread.
+TEST_F(ScrollDoubleLayerTest, ACategoryOpensWithItsPicturesReadyAndTheBarKeepsItsOwn) {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const auto cached = [&](const std::string& file) { return cache->getTextureForKey(files->fullPathForFilename(file)); };
+    const std::vector<std::string> icons = ScrollBaseLayer::itemIconFiles("quenna_dress");
+    ASSERT_EQ(icons.size(), 12u);
+    for (const std::string& file : icons) ASSERT_TRUE(files->isFileExist(file)) << file;
+    cache->removeUnusedTextures();
+    for (const std::string& file : icons) ASSERT_EQ(cached(file), nullptr) << file << " is not shown yet";
+
+    ASSERT_TRUE(bar->clickedCategory(categoryIcon(1)));
+    // The decodes end before the next frame whatever the machine's speed.
+    engine::AsyncLockstep::setEnabled(true);
+    engine::AsyncLockstep::waitIdle();
+    engine::AsyncLockstep::setEnabled(false);
+    frame();
+    EXPECT_EQ(cache->getPendingAsyncCount(), 0u) << "delivered during the fold";
+    EXPECT_TRUE(bar->items.empty()) << "still folding";
+    cache->removeUnusedTextures();
+    std::vector<engine::Texture2D*> ready;
+    for (const std::string& file : icons) {
+        ready.push_back(cached(file));
+        EXPECT_NE(ready.back(), nullptr) << file << " survives the purge";
+    }
+    for (const char* own : {ScrollBaseLayer::FRAME_PICTURE, ScrollBaseLayer::FRAME_SELECTED_PICTURE,
+                            ScrollBaseLayer::BADGE_PICTURE, ScrollBaseLayer::CANCEL_PICTURE,
+                            ScrollDoubleLayer::CATEGORY_FRAME_PICTURE,
+                            ScrollDoubleLayer::CATEGORY_FRAME_SELECTED_PICTURE})
+        EXPECT_NE(cached(own), nullptr) << own << " is the bar's own";
+
+    stepFor(0.6f);
+    ASSERT_EQ(bar->items.size(), 12u);
+    for (int index = 1; index <= 11; ++index)
+        EXPECT_EQ(iconAt(bar, index)->getTexture(), ready[index - 1]) << "item " << index << " shows the prefetched picture";
+    // Item 12 is the daily gift's: it shows the gift's picture instead.
+
+    // Nothing is held past the bar.
+    bar->removeFromParent();
+    bar = nullptr;
+    stepFor(0.1f);
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cached(icons.front()), nullptr);
+    EXPECT_EQ(cached(ScrollBaseLayer::BADGE_PICTURE), nullptr);
 }
 
 }  // namespace
