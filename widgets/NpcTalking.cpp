@@ -1,5 +1,7 @@
 #include "widgets/NpcTalking.h"
 
+#include "framework/graphics/KivPictureCache.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -25,6 +27,7 @@
 #include "engine/skeleton/Animation.h"
 #include "framework/bridge/KivUtils.h"
 #include "framework/bridge/TovAudioControllerT.h"
+#include "framework/graphics/KivPictureCache.h"
 #include "framework/graphics/KivSkeletonAnimation.h"
 #include "framework/graphics/KivSkeletonDataCache.h"
 #include "framework/graphics/KivSpriteShaderBlurQuick.h"
@@ -122,7 +125,10 @@ bool NpcTalking::init(KivLayerJson* sceneLayout, GameNumber number, std::functio
         Log::print(LOG_ERROR, kTag, "%s: %s", "NpcTalking::init", "the scene layout is not in a scene");
         return false;
     }
-    if (!initLayerJson() || !initSkipAndBack() || !initModels() || !initShaderBlur(sceneLayout)) return false;
+    const bool built = initLayerJson() && initSkipAndBack() && initModels();
+    // The speakers are dressed: their outfit pictures are in their atlas pages now.
+    KivPictureCache::getInstance()->clear();
+    if (!built || !initShaderBlur(sceneLayout)) return false;
     sceneLayout->getParent()->addChild(this, OVERLAY_Z);
     return true;
 }

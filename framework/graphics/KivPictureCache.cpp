@@ -71,9 +71,29 @@ engine::Image* KivPictureCache::acquire(const std::string& path) {
 }
 
 void KivPictureCache::clear() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    for (auto& entry : _entries)
-        if (entry.second.image) entry.second.image->release();
+    std::vector<engine::Image*> now;
+    bool handedOver = false;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (auto& entry : _entries) {
+            engine::Image* image = entry.second.image;
+            if (!image) continue;
+            // Only the cache's own pictures go to the worker; one a caller still holds just
+            // loses the cache's reference here.
+            if (_worker.joinable() && !_quit && image->getReferenceCount() == 1) {
+                _toRelease.push_back(image);
+                handedOver = true;
+            } else {
+                now.push_back(image);
+            }
+        }
+        clearLocked();
+    }
+    if (handedOver) _work.notify_one();
+    for (engine::Image* image : now) image->release();
+}
+
+void KivPictureCache::clearLocked() {
     _entries.clear();
     for (size_t i = 0; i < _queue.size(); ++i) engine::AsyncLockstep::finished();
     _queue.clear();
@@ -107,7 +127,15 @@ size_t KivPictureCache::getHeldCount() const {
 void KivPictureCache::workerLoop() {
     std::unique_lock<std::mutex> lock(_mutex);
     while (true) {
-        _work.wait(lock, [this] { return _quit || !_queue.empty(); });
+        _work.wait(lock, [this] { return _quit || !_queue.empty() || !_toRelease.empty(); });
+        if (!_toRelease.empty()) {
+            std::vector<engine::Image*> freed;
+            freed.swap(_toRelease);
+            lock.unlock();
+            for (engine::Image* image : freed) image->release();
+            lock.lock();
+            continue;
+        }
         if (_quit) return;
         const std::string path = _queue.front();
         _queue.pop_front();

@@ -27,6 +27,7 @@
 #include "engine/skeleton/Animation.h"
 #include "engine/skeleton/TrackEntry.h"
 #include "framework/bridge/KivUtils.h"
+#include "framework/graphics/KivPictureCache.h"
 #include "framework/graphics/KivSkeletonAnimation.h"
 #include "framework/graphics/KivSkeletonDataCache.h"
 #include "framework/nodes/KivButton.h"
@@ -610,8 +611,14 @@ TEST_F(NpcTalkingTest, TheScenePreloadsTheSpeakersOfTheDialogueItWillShow) {
         both = cached(row.Model1) && cached(row.Model2);
     }
     EXPECT_TRUE(both);
+    // And the speakers' outfit pictures to the picture cache, which gives them back once
+    // the speakers are dressed.
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_GT(KivPictureCache::getInstance()->getHeldCount(), 0u);
     ASSERT_NE(showDialogue(8), nullptr);
     EXPECT_EQ(overlay->configKey, key);
+    EXPECT_EQ(KivPictureCache::getInstance()->getHeldCount(), 0u);
+    EXPECT_EQ(KivPictureCache::getInstance()->getHeldBytes(), 0u);
 }
 
 }  // namespace

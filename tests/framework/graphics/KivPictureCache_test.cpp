@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineTest.h"
+#include "engine/base/Ref.h"
 #include "engine/platform/Image.h"
 #include "framework/graphics/KivPictureCache.h"
 
@@ -112,6 +115,32 @@ TEST_F(PictureCacheTest, ClearingDropsEveryPictureAndTheyCanBeAskedForAgain) {
     cache()->prefetch({path});
     ASSERT_TRUE(waitForWorkers());
     expectDecodedAsFile(path);
+}
+
+TEST_F(PictureCacheTest, ThePicturesOnlyTheCacheHeldAreFreedAfterAClear) {
+    const std::vector<std::string> paths = {write("a.png", 32, 32, 1), write("b.png", 8, 8, 2)};
+    cache()->prefetch(paths);
+    ASSERT_TRUE(waitForWorkers());
+    std::vector<engine::WeakPtr<Image>> watched;
+    for (const std::string& path : paths) {
+        Image* image = cache()->acquire(path);
+        ASSERT_NE(image, nullptr);
+        watched.emplace_back(image);
+        image->release();  // the cache's reference only
+    }
+    Image* kept = cache()->acquire(paths[1]);
+    cache()->clear();
+    // The worker frees the first; the second is the caller's until it lets it go.
+    bool freed = false;
+    for (int i = 0; i < 60000 && !freed; ++i) {
+        freed = watched[0].get() == nullptr;
+        if (!freed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(freed);
+    ASSERT_NE(watched[1].get(), nullptr);
+    EXPECT_EQ(kept->getWidth(), 8);
+    kept->release();
+    EXPECT_EQ(watched[1].get(), nullptr);
 }
 
 }  // namespace
