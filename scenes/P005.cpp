@@ -119,6 +119,10 @@ void P005::initSmallCamera() {}
 void P005::onEnterTransitionDidFinish() {
     PBase::onEnterTransitionDidFinish();
     showNpcTalking([this]() { startStep(); });
+    // The heroine comes in when the dialogue ends: her outfit is decoded meanwhile (asked a
+    // little later, the dialogue's first frame being busy enough).
+    runAction(engine::Sequence::create(engine::DelayTime::create(OUTFIT_PRELOAD_DELAY),
+                                       engine::CallFunc::create([] { Model::preloadOutfit(HEROINE_KEY, true); })));
 }
 
 void P005::startStep() {

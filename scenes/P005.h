@@ -33,6 +33,8 @@ class TovModalDialog;
 class P005 : public PBase {
 public:
     static constexpr const char* LAYOUT_FILE = "game/json/p005_camera.json";
+    static constexpr const char* HEROINE_KEY = "quenna";
+    static constexpr float OUTFIT_PRELOAD_DELAY = 0.1f;
     static constexpr const char* PARTICLE_LAYOUT = "game/json/bg_particle.json";
     static constexpr const char* PHOTO_DIALOG_LAYOUT = "game/json/shot.json";
     static constexpr const char* OLD_PHOTO_DIALOG_LAYOUT = "game/json/p005_frame.json";

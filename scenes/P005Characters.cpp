@@ -66,7 +66,7 @@ int P005::pickModelSlot(const std::vector<float>& centresX) const {
 void P005::initPemberloi() {
     Node* placeholder = sceneJson ? sceneJson->getSubNode("quenna") : nullptr;
     if (!placeholder) logMissing("P005::initPemberloi", "quenna");
-    _heroine = Model::create(placeholder, "quenna", true, false);
+    _heroine = Model::create(placeholder, HEROINE_KEY, true, false);
     if (!_heroine) {
         logMissing("P005::initPemberloi", "model quenna");
         return;

@@ -22,6 +22,7 @@
 #include "engine/platform/UserDefault.h"
 #include "framework/bridge/KivUtils.h"
 #include "framework/bridge/TovModalDialog.h"
+#include "framework/graphics/KivPictureCache.h"
 #include "framework/nodes/KivButton.h"
 #include "framework/nodes/KivLayer.h"
 #include "framework/nodes/KivLayerJson.h"
@@ -133,6 +134,26 @@ protected:
 };
 
 // ---------------------------------------------------------------- the scene text
+
+// The heroine is made when the dialogue ends, in the middle of play: her outfit's pictures
+// are decoded in the background while the dialogue shows, and she takes them from there.
+TEST_F(P005Test, TheHeroinesOutfitIsDecodedWhileTheDialogueShows) {
+    KivPictureCache* cache = KivPictureCache::getInstance();
+    _scene = static_cast<P005*>(P005::createSceneNode(nullptr));
+    _scene->retain();
+    Director::getInstance()->getRunningScene()->addChild(_scene);
+    frame();
+    NpcTalking* talk = nullptr;
+    ASSERT_TRUE(stepUntil([&] { return (talk = findTalk(_scene)) != nullptr; }, 3.0f));
+    stepFor(2 * P005::OUTFIT_PRELOAD_DELAY);
+    ASSERT_TRUE(waitForWorkers());
+    const size_t held = cache->getHeldCount();
+    EXPECT_GT(held, 0u);
+    EXPECT_LE(held, Model::outfitPictures(P005::HEROINE_KEY, true).size());
+    EXPECT_EQ(_scene->_heroine, nullptr) << "not before the dialogue ends";
+    talk->skipTalking(nullptr, nullptr);
+    ASSERT_TRUE(stepUntil([this] { return _scene->_heroine != nullptr; }, 5.0f));
+}
 
 TEST_F(P005Test, TheBuiltInSceneTextFurnishesTheFreshRoom) {
     P005* scene = place();
