@@ -254,4 +254,7 @@ private:
     engine::Vector<engine::Texture2D*> _prefetchedIcons;
     unsigned _prefetchSerial = 0;
     engine::Vector<engine::Texture2D*> _heldPictures;
+    // Has the texture cache load the files in the background into _prefetchedIcons (for the
+    // current prefetch only) or _heldPictures.
+    void loadAndKeep(const std::vector<std::string>& files, bool prefetch);
 };

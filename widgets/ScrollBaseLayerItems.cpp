@@ -125,24 +125,24 @@ engine::Vector<KivScrollItem*> ScrollBaseLayer::createScrollItems(std::string ca
 
 void ScrollBaseLayer::prefetchItemIcons(const std::string& category) {
     if (delegate) return;  // its items may show other pictures
-    const unsigned serial = ++_prefetchSerial;
-    engine::WeakPtr<ScrollBaseLayer> self(this);
-    engine::TextureCache* cache = engine::TextureCache::getInstance();
-    for (const std::string& file : itemIconFiles(category)) {
-        if (!engine::FileUtils::getInstance()->isFileExist(file)) continue;  // createScrollItem logs it
-        cache->addImageAsync(file, [self, serial](engine::Texture2D* texture) {
-            ScrollBaseLayer* bar = self.get();
-            if (bar && bar->_prefetchSerial == serial) bar->_prefetchedIcons.pushBack(texture);
-        });
-    }
+    ++_prefetchSerial;
+    loadAndKeep(itemIconFiles(category), true);
 }
 
-void ScrollBaseLayer::holdPictures(const std::vector<std::string>& files) {
+void ScrollBaseLayer::holdPictures(const std::vector<std::string>& files) { loadAndKeep(files, false); }
+
+void ScrollBaseLayer::loadAndKeep(const std::vector<std::string>& files, bool prefetch) {
+    const unsigned serial = _prefetchSerial;
     engine::WeakPtr<ScrollBaseLayer> self(this);
     for (const std::string& file : files) {
         if (!engine::FileUtils::getInstance()->isFileExist(file)) continue;  // the sprite that shows it logs it
-        engine::TextureCache::getInstance()->addImageAsync(file, [self](engine::Texture2D* texture) {
-            if (ScrollBaseLayer* bar = self.get()) bar->_heldPictures.pushBack(texture);
+        engine::TextureCache::getInstance()->addImageAsync(file, [self, serial, prefetch](engine::Texture2D* texture) {
+            ScrollBaseLayer* bar = self.get();
+            if (!bar) return;
+            if (!prefetch)
+                bar->_heldPictures.pushBack(texture);
+            else if (bar->_prefetchSerial == serial)
+                bar->_prefetchedIcons.pushBack(texture);
         });
     }
 }

@@ -78,16 +78,21 @@ protected:
 
     // The scene in the running scene, its dialogue skipped and the start step run.
     P005* place() {
+        NpcTalking* talk = enter();
+        if (talk) talk->skipTalking(nullptr, nullptr);
+        EXPECT_TRUE(stepUntil([this] { return _scene->_heroine != nullptr; }, 5.0f));
+        stepFor(2.5f);
+        return _scene;
+    }
+    // The scene in the running scene until its dialogue shows; the dialogue.
+    NpcTalking* enter() {
         _scene = static_cast<P005*>(P005::createSceneNode(nullptr));
         _scene->retain();
         Director::getInstance()->getRunningScene()->addChild(_scene);
         frame();
         NpcTalking* talk = nullptr;
         EXPECT_TRUE(stepUntil([&] { return (talk = findTalk(_scene)) != nullptr; }, 3.0f));
-        if (talk) talk->skipTalking(nullptr, nullptr);
-        EXPECT_TRUE(stepUntil([this] { return _scene->_heroine != nullptr; }, 5.0f));
-        stepFor(2.5f);
-        return _scene;
+        return talk;
     }
     static NpcTalking* findTalk(Node* node) {
         for (Node* child : node->getChildren()) {
@@ -139,12 +144,8 @@ protected:
 // are decoded in the background while the dialogue shows, and she takes them from there.
 TEST_F(P005Test, TheHeroinesOutfitIsDecodedWhileTheDialogueShows) {
     KivPictureCache* cache = KivPictureCache::getInstance();
-    _scene = static_cast<P005*>(P005::createSceneNode(nullptr));
-    _scene->retain();
-    Director::getInstance()->getRunningScene()->addChild(_scene);
-    frame();
-    NpcTalking* talk = nullptr;
-    ASSERT_TRUE(stepUntil([&] { return (talk = findTalk(_scene)) != nullptr; }, 3.0f));
+    NpcTalking* talk = enter();
+    ASSERT_NE(talk, nullptr);
     stepFor(2 * P005::OUTFIT_PRELOAD_DELAY);
     ASSERT_TRUE(waitForWorkers());
     const size_t held = cache->getHeldCount();
