@@ -53,6 +53,7 @@ const char* PBase::musicKeyOf(int gameNumber) {
 }
 
 PBase::~PBase() {
+    dropPreparedNpcTalking();
     // The next button's hint particle is retained while it sits in the button's user data.
     if (nextButton != nullptr) {
         auto* particle = static_cast<ParticleSystem*>(nextButton->getUserData());
@@ -117,6 +118,7 @@ bool PBase::init() {
 
 void PBase::onEnter() {
     KivLayer::onEnter();
+    prepareNpcTalking();
     if (rateListener == nullptr) {
         rateListener = getEventDispatcher()->addCustomEventListener(
             RATE_CLOSED_EVENT, [this](EventCustom*) { on5StarsRateClosed(); });
@@ -149,6 +151,7 @@ void PBase::onExit() {
         getEventDispatcher()->removeEventListener(rateListener);
         rateListener = nullptr;
     }
+    dropPreparedNpcTalking();
     KivLayer::onExit();
     KivUtils::hideAds();
     HuxTipHelper::clearFingerPinchTipsState();

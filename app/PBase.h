@@ -18,6 +18,7 @@ class KivButton;
 class KivLayerJson;
 class KivSprite;
 class KivTouchEvent;
+class NpcTalking;
 class StarBar;
 class StarProgressBar;
 
@@ -114,6 +115,8 @@ public:
     // The game's dialogue, then `done` (not run once the scene is gone).
     void showNpcTalking(std::function<void()> done);
     static void preloadNPCTalkingSkeletonResource(int game);
+    // The preloaded dialogue being built while the scene fades in; null once shown or dropped.
+    NpcTalking* getPreparedNpcTalking() const { return preparedTalk; }
 
     // The same creation as initSceneJson, neither stored nor added; null when missing.
     KivLayerJson* initJson(const char* file);
@@ -288,4 +291,8 @@ private:
     void dropItem(engine::Node* item);
     // The star sequence after the dialog's delay; `dialog` may be null.
     void runStarSequence(int stars, TovModalDialog* dialog, KivLayerJson* layout);
+    // The dialogue preloaded for this scene, built during the fade into it, until it shows.
+    void prepareNpcTalking();
+    void dropPreparedNpcTalking();
+    NpcTalking* preparedTalk = nullptr;
 };

@@ -27,6 +27,9 @@ bool endsWithStarDialog(int game) {
     }
 }
 
+// The room whose dialogue the loading screen preloaded, until that room is entered.
+int s_talkPreloadedFor = GAME_NONE;
+
 }  // namespace
 
 // `done` runs when the dialogue ends or is skipped, then the more-games button shows.
@@ -38,11 +41,28 @@ void PBase::showNpcTalking(std::function<void()> done) {
         if (done) done();
         if (PBase* scene = self.get()) scene->showMinigameMoregame();
     };
+    NpcTalking* prepared = preparedTalk;
+    preparedTalk = nullptr;
     if (DEBUG_NO_NPC_TALKING) {
+        if (prepared != nullptr) prepared->release();
         finish();
         return;
     }
-    NpcTalking::show(sceneJson, GameNumber(getGameNumber()), finish);
+    NpcTalking::show(sceneJson, GameNumber(getGameNumber()), finish, prepared);
+}
+
+// The fade into the room shows the scene for most of a second: its frames build the
+// dialogue the room opens with, so that its opening frame has little left to do.
+void PBase::prepareNpcTalking() {
+    if (DEBUG_NO_NPC_TALKING || preparedTalk != nullptr || s_talkPreloadedFor != getGameNumber()) return;
+    s_talkPreloadedFor = GAME_NONE;
+    preparedTalk = NpcTalking::prepare(GameNumber(getGameNumber()));
+}
+
+void PBase::dropPreparedNpcTalking() {
+    if (preparedTalk == nullptr) return;
+    preparedTalk->release();
+    preparedTalk = nullptr;
 }
 
 // Queues both speakers' skeletons of the dialogue this visit plays, and the
@@ -68,6 +88,7 @@ void PBase::preloadNPCTalkingSkeletonResource(int game) {
             NpcTalking::preloadSpeaker(*modelKey);
         }
         KivLayerJsonPreload::getInstance()->asyncPreload(NpcTalking::LAYOUT_FILE, nullptr, nullptr);
+        s_talkPreloadedFor = game;
     }
     if (endsWithStarDialog(game)) KivLayerJsonPreload::getInstance()->asyncPreload(kStarsLayout, nullptr, nullptr);
 }

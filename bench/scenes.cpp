@@ -5,6 +5,7 @@
 // scheduler's update and the visit that builds the render commands; the GL
 // work on the software rasteriser is reported apart), with its draw calls and
 // the peak resident memory while the scene ran. Ends with one table.
+// A scene's frames start with the fade into it.
 // Each scene also counts its frames over 4 ms and over 16 ms of that CPU time;
 // --slow MS lists every frame over MS as it happens (its number in the scene and
 // its update, visit and GL times), to find what made it slow.
@@ -26,6 +27,8 @@
 #include "EngineTest.h"
 #include "app/Common.h"
 #include "app/Loading.h"
+#include "app/PBase.h"
+#include "engine/2d/TransitionScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
@@ -68,6 +71,16 @@ double residentMb() {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The scene the player sees: during the fade into a room, that room.
+std::string shownSceneName() {
+    auto* fade = dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene());
+    if (fade != nullptr && fade->getInScene() != nullptr)
+        for (engine::Node* child : fade->getInScene()->getChildren())
+            if (auto* room = dynamic_cast<PBase*>(child))
+                return Common::getGameName(static_cast<GameNumber>(room->getGameNumber()));
+    return host::gameSceneName();
+}
+
 // One frame through the host's input, with its times and the memory after it.
 void frame(SceneResult* into) {
     g_input->stepFrames(1);
@@ -83,7 +96,7 @@ void frame(SceneResult* into) {
     engine::Renderer* r = engine::Director::getInstance()->getRenderer();
     into->peakMb = std::max(into->peakMb, residentMb());
     // Frames of another scene (a tap that left this one, its loading screen) are not this scene's.
-    if (host::gameSceneName() != into->name) return;
+    if (shownSceneName() != into->name) return;
     if (cpu > 4.0) ++into->over4;
     if (cpu > 16.0) ++into->over16;
     if (g_slowMs >= 0 && cpu > g_slowMs)

@@ -97,18 +97,47 @@ std::string NpcTalking::getConfigKey(GameNumber number) {
 
 // ---------------------------------------------------------------- building
 
-NpcTalking* NpcTalking::show(KivLayerJson* sceneLayout, GameNumber number, std::function<void()> callback) {
-    auto* overlay = new NpcTalking();
-    if (overlay->init(sceneLayout, number, callback)) {
+NpcTalking* NpcTalking::show(KivLayerJson* sceneLayout, GameNumber number, std::function<void()> callback,
+                             NpcTalking* prepared) {
+    // A dialogue prepared for another room, or before the variant changed, is not this one.
+    if (prepared != nullptr && (prepared->gameNumber != number || prepared->configKey != getConfigKey(number))) {
+        prepared->release();
+        prepared = nullptr;
+    }
+    NpcTalking* overlay = prepared;
+    bool opened;
+    if (overlay != nullptr) {
+        opened = overlay->open(sceneLayout, callback);
+    } else {
+        overlay = new NpcTalking();
+        opened = overlay->init(sceneLayout, number, callback);
+    }
+    if (opened) {
         overlay->autorelease();
         return overlay;
     }
     Log::print(LOG_ERROR, kTag, "%s: %s %d", "NpcTalking::show", "no dialogue for game", static_cast<int>(number));
-    delete overlay;
+    overlay->release();
     Node* host = sceneLayout != nullptr && sceneLayout->getParent() != nullptr ? sceneLayout->getParent()
                                                                                 : sceneLayout;
     runSoon(host, std::move(callback));
     return nullptr;
+}
+
+NpcTalking* NpcTalking::prepare(GameNumber number) {
+    auto* talk = new NpcTalking();
+    if (!talk->begin(number)) {
+        talk->release();
+        return nullptr;
+    }
+    // Not in a scene yet, so on the director's scheduler; the layer's end takes it off.
+    talk->getScheduler()->schedule(
+        [talk](float) {
+            if (!talk->buildNextPart() || talk->builtParts >= PART_COUNT)
+                talk->getScheduler()->unschedule(PREPARE_KEY, talk);
+        },
+        talk, 0.0f, false, PREPARE_KEY);
+    return talk;
 }
 
 void NpcTalking::preloadSpeaker(const std::string& modelKey) {
@@ -116,21 +145,45 @@ void NpcTalking::preloadSpeaker(const std::string& modelKey) {
     KivSpriteShaderBlurQuick::getShader();
 }
 
-bool NpcTalking::init(KivLayerJson* sceneLayout, GameNumber number, std::function<void()> callback) {
+bool NpcTalking::begin(GameNumber number) {
     if (!KivLayer::init()) return false;
     gameNumber = number;
-    endCallback = std::move(callback);
     configKey = getConfigKey(number);
+    return true;
+}
+
+bool NpcTalking::init(KivLayerJson* sceneLayout, GameNumber number, std::function<void()> callback) {
+    return begin(number) && open(sceneLayout, std::move(callback));
+}
+
+bool NpcTalking::open(KivLayerJson* sceneLayout, std::function<void()> callback) {
+    getScheduler()->unschedule(PREPARE_KEY, this);
+    endCallback = std::move(callback);
     if (sceneLayout == nullptr || sceneLayout->getParent() == nullptr) {
         Log::print(LOG_ERROR, kTag, "%s: %s", "NpcTalking::init", "the scene layout is not in a scene");
         return false;
     }
-    const bool built = initLayerJson() && initSkipAndBack() && initModels();
-    // The speakers are dressed: their outfit pictures are in their atlas pages now.
-    KivPictureCache::getInstance()->clear();
-    if (!built || !initShaderBlur(sceneLayout)) return false;
+    while (builtParts < PART_COUNT)
+        if (!buildNextPart()) return false;
+    if (!initShaderBlur(sceneLayout)) return false;
     sceneLayout->getParent()->addChild(this, OVERLAY_Z);
     return true;
+}
+
+bool NpcTalking::buildNextPart() {
+    if (buildFailed) return false;
+    if (builtParts >= PART_COUNT) return true;
+    bool built = false;
+    switch (builtParts) {
+        case 0: built = initLayerJson(); break;
+        case 1: built = initSkipAndBack(); break;
+        default: built = initSpeaker(builtParts - 1); break;
+    }
+    ++builtParts;
+    buildFailed = !built;
+    // Once the speakers are dressed, their outfit pictures are in their atlas pages.
+    if (buildFailed || builtParts == PART_COUNT) KivPictureCache::getInstance()->clear();
+    return built;
 }
 
 bool NpcTalking::initLayerJson() {
@@ -225,16 +278,20 @@ KivSkeletonAnimation* NpcTalking::takeBubble(const char* name) {
     return bubble;
 }
 
-bool NpcTalking::initModels() {
+bool NpcTalking::initModels() { return initSpeaker(1) && initSpeaker(2); }
+
+bool NpcTalking::initSpeaker(int turn) {
     AnimeTemplate row;
     if (!dialogueRow(row)) {
         Log::print(LOG_ERROR, kTag, "%s: %s", "NpcTalking::initModels no dialogue", configKey.c_str());
         return false;
     }
-    leftModel = createSpeaker(row.Model1, "left_model", "left_pet");
-    if (leftModel == nullptr) return false;
-    firstTurnBubble = takeBubble("right_model_air");
-    if (firstTurnBubble == nullptr) return false;
+    if (turn == 1) {
+        leftModel = createSpeaker(row.Model1, "left_model", "left_pet");
+        if (leftModel == nullptr) return false;
+        firstTurnBubble = takeBubble("right_model_air");
+        return firstTurnBubble != nullptr;
+    }
     rightModel = createSpeaker(row.Model2, "right_model", "right_pet");
     if (rightModel == nullptr) return false;
     secondTurnBubble = takeBubble("left_model_air");

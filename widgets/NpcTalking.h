@@ -38,7 +38,14 @@ public:
     // Builds the overlay into the scene of `sceneLayout` and returns it. When it
     // cannot be built (no row, layout, speaker or bubble) nothing is shown, null
     // is returned and the callback runs on the next frame, so play still starts.
-    static NpcTalking* show(KivLayerJson* sceneLayout, GameNumber number, std::function<void()> callback);
+    // `prepared` (from prepare, its reference handed over) is shown when it is this room's
+    // dialogue, finished first if its frames have not built it whole; else it is dropped.
+    static NpcTalking* show(KivLayerJson* sceneLayout, GameNumber number, std::function<void()> callback,
+                            NpcTalking* prepared = nullptr);
+    // The dialogue of `number`, built unseen in the frames after this one, a part a frame
+    // (layout, buttons, each speaker), so that the frame it opens in only takes the scene's
+    // still; the caller holds the returned reference. Null when it cannot be started.
+    static NpcTalking* prepare(GameNumber number);
     // During the loading screen: has the speaker's outfit pictures decoded in the background
     // and builds the backdrop's blur program, both otherwise made as the dialogue opens.
     static void preloadSpeaker(const std::string& modelKey);
@@ -62,6 +69,9 @@ public:
     bool initSkipAndBack();
     bool initModels();
     bool initShaderBlur(KivLayerJson* sceneLayout);
+    // The parts (layout, buttons, the two speakers) built so far, of PART_COUNT.
+    static constexpr int PART_COUNT = 4;
+    int getBuiltParts() const { return builtParts; }
 
     // Turn 1 or 2 after `delay` seconds; nothing once the end began.
     void startSpeak(int turn, float delay);
@@ -89,9 +99,21 @@ public:
     bool isSkipping = false;
 
 protected:
+    int builtParts = 0;
+    bool buildFailed = false;
+
     NpcTalking() = default;
 
 private:
+    static constexpr const char* PREPARE_KEY = "npc_talking_prepare";
+    // The room, the variant it plays; false when the layer cannot be made.
+    bool begin(GameNumber number);
+    // Builds the next part; false (logged once) when a part is missing, and after.
+    bool buildNextPart();
+    // Into the scene of `sceneLayout`: the parts left, the backdrop, the overlay added.
+    bool open(KivLayerJson* sceneLayout, std::function<void()> callback);
+    // Turn 1's speaker and bubble, or turn 2's (with the bubble game's pop idle).
+    bool initSpeaker(int turn);
     // The placeholder and bubble of one turn made into its speaker; null when missing.
     Model* createSpeaker(const std::string& modelKey, const char* personPlace, const char* petPlace);
     KivSkeletonAnimation* takeBubble(const char* name);

@@ -509,6 +509,112 @@ TEST_F(NpcTalkingTest, ARoomWithoutDialogueShowsNothingAndStillStartsPlay) {
     }
 }
 
+// ---------------------------------------------------------------- prepared over frames
+
+TEST_F(NpcTalkingTest, APreparedDialogueBuildsAPartAFrameAndOpensAsItself) {
+    useVariant(8, 1);
+    NpcTalking* prepared = NpcTalking::prepare(GAME_P008);
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_EQ(prepared->getBuiltParts(), 0) << "nothing in the frame it is asked in";
+    for (int part = 1; part <= NpcTalking::PART_COUNT + 2; ++part) {
+        frame();
+        EXPECT_EQ(prepared->getBuiltParts(), std::min(part, NpcTalking::PART_COUNT));
+    }
+    EXPECT_EQ(prepared->getParent(), nullptr) << "unseen until shown";
+    EXPECT_EQ(KivPictureCache::getInstance()->getHeldCount(), 0u) << "the speakers are dressed";
+    KivLayerJson* builtLayout = prepared->dialogueLayout;
+    Model* builtLeft = prepared->leftModel;
+
+    overlay = NpcTalking::show(layout, GAME_P008, [this] { ++callbacks; }, prepared);
+    ASSERT_EQ(overlay, prepared);
+    overlay->retain();
+    EXPECT_EQ(overlay->getParent(), host);
+    EXPECT_EQ(overlay->dialogueLayout, builtLayout);
+    EXPECT_EQ(overlay->leftModel, builtLeft);
+    EXPECT_NE(overlay->backdropTexture, nullptr);
+    EXPECT_EQ(overlay->configKey, "p008_1");
+    stepFor(1.1f);
+    tap(overlay->skipButton->getParent()->convertToWorldSpace(overlay->skipButton->getPosition()));
+    stepFor(0.7f);
+    EXPECT_EQ(callbacks, 1);
+}
+
+TEST_F(NpcTalkingTest, APreparedDialogueIsFinishedOrReplacedWhenItOpens) {
+    const struct {
+        const char* name;
+        int preparedFor;
+        int framesBefore;
+        bool variantChanged;
+        bool usedAsIs;
+    } cases[] = {
+        {"shown before its frames built it", 8, 1, false, true},
+        {"prepared for another room", 9, 5, false, false},
+        {"the room's variant changed since", 8, 5, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useVariant(8, 2);
+        NpcTalking* prepared = NpcTalking::prepare(GameNumber(c.preparedFor));
+        ASSERT_NE(prepared, nullptr);
+        for (int i = 0; i < c.framesBefore; ++i) frame();
+        if (c.variantChanged) NpcTalking::setNextTalkIndex("p008");
+        const std::string key = NpcTalking::getConfigKey(GAME_P008);
+        engine::WeakPtr<NpcTalking> watch(prepared);
+
+        NpcTalking* shown = NpcTalking::show(layout, GAME_P008, nullptr, prepared);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown == watch.get(), c.usedAsIs);
+        EXPECT_EQ(shown->configKey, key);
+        EXPECT_EQ(shown->getBuiltParts(), NpcTalking::PART_COUNT);
+        EXPECT_NE(shown->rightModel, nullptr);
+        frame();
+        EXPECT_EQ(watch.get() != nullptr, c.usedAsIs) << "one not shown is dropped";
+        shown->removeFromParent();
+        frame();
+    }
+}
+
+TEST_F(NpcTalkingTest, ARoomBuildsItsPreloadedDialogueWhileItFadesIn) {
+    useVariant(9, 1);
+    PBase::preloadNPCTalkingSkeletonResource(GAME_P009);
+    ASSERT_TRUE(waitForWorkers());
+    RoomScene* room = RoomScene::create(GAME_P009);
+    ASSERT_NE(room, nullptr);
+    scene()->addChild(room);
+    NpcTalking* prepared = room->getPreparedNpcTalking();
+    ASSERT_NE(prepared, nullptr) << "asked as the room enters";
+    for (int i = 0; i < NpcTalking::PART_COUNT; ++i) frame();
+    EXPECT_EQ(prepared->getBuiltParts(), NpcTalking::PART_COUNT);
+    room->showNpcTalking(nullptr);
+    EXPECT_EQ(room->getPreparedNpcTalking(), nullptr);
+    EXPECT_EQ(prepared->getParent(), room);
+    EXPECT_EQ(prepared->configKey, "p009_1");
+
+    // Only once a preload: the next entry of the room builds its dialogue as it opens.
+    RoomScene* again = RoomScene::create(GAME_P009);
+    ASSERT_NE(again, nullptr);
+    scene()->addChild(again);
+    EXPECT_EQ(again->getPreparedNpcTalking(), nullptr);
+    again->removeFromParent();
+    room->removeFromParent();
+    frame();
+}
+
+TEST_F(NpcTalkingTest, ARoomLeftBeforeItsDialogueShowsDropsIt) {
+    PBase::preloadNPCTalkingSkeletonResource(GAME_P009);
+    ASSERT_TRUE(waitForWorkers());
+    RoomScene* room = RoomScene::create(GAME_P009);
+    ASSERT_NE(room, nullptr);
+    scene()->addChild(room);
+    engine::WeakPtr<NpcTalking> prepared(room->getPreparedNpcTalking());
+    ASSERT_NE(prepared.get(), nullptr);
+    frame();
+    room->removeFromParent();
+    EXPECT_EQ(prepared.get(), nullptr);
+    frame();
+    frame();
+}
+
 // ---------------------------------------------------------------- the backdrop
 
 TEST_F(NpcTalkingTest, TheBackdropIsABlurredStillOfTheScene) {
