@@ -7,6 +7,8 @@
 #include "engine/2d/RenderTexture.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 #include "framework/bridge/ConParam.h"
 #include "framework/bridge/KivUtils.h"
 #include "framework/bridge/TovModalDialog.h"
@@ -52,6 +54,7 @@ P005::~P005() {
     _models.clear();
     engine::safeRelease(_blurTexture);
     engine::safeRelease(_bgPhotoRender);
+    engine::safeRelease(_cameraPicture);
 }
 
 Node* P005::createSceneNode(void* userData) {
@@ -108,8 +111,10 @@ void P005::initBg() {
 
 void P005::initAllTools() {
     _progressBar = StarProgressBar::create(this, DirectionLeft);
-    // The base's counter stays above the screen; the one the player sees is _starBar.
+    // The base's counter stays above the screen; the one the player sees is _starBar,
+    // made here too (above the screen until the dialogue's end shows it).
     starBar = StarBar::create(this, 1.0f);
+    _starBar = StarBar::create(this, 1.0f);
 }
 
 void P005::initDecoLayer() {}
@@ -119,10 +124,20 @@ void P005::initSmallCamera() {}
 void P005::onEnterTransitionDidFinish() {
     PBase::onEnterTransitionDidFinish();
     showNpcTalking([this]() { startStep(); });
-    // The heroine comes in when the dialogue ends: her outfit is decoded meanwhile (asked a
-    // little later, the dialogue's first frame being busy enough).
-    runAction(engine::Sequence::create(engine::DelayTime::create(OUTFIT_PRELOAD_DELAY),
-                                       engine::CallFunc::create([] { Model::preloadOutfit(HEROINE_KEY, true); })));
+    // The heroine and the camera button come in when the dialogue ends: her outfit and its
+    // picture are decoded meanwhile (asked a little later, the dialogue's first frame being
+    // busy enough).
+    engine::WeakPtr<P005> self(this);
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(OUTFIT_PRELOAD_DELAY), engine::CallFunc::create([self] {
+            Model::preloadOutfit(HEROINE_KEY, true);
+            engine::TextureCache::getInstance()->addImageAsync(CAMERA_PICTURE, [self](engine::Texture2D* picture) {
+                P005* room = self.get();
+                if (room == nullptr || room->_cameraButton != nullptr || room->_cameraPicture != nullptr) return;
+                room->_cameraPicture = picture;
+                picture->retain();
+            });
+        })));
 }
 
 void P005::startStep() {
@@ -134,7 +149,6 @@ void P005::startStep() {
     initCameraBTN();
     if (_roomBar) _roomBar->show(true, 1.0f, true);
     if (_progressBar) _progressBar->show(true, 1.0f, false);
-    _starBar = StarBar::create(this, 1.0f);
     if (_starBar) _starBar->show(true, 0.5f);
     initPemberloi();
     if (engine::ParticleSystem* particle =

@@ -182,6 +182,8 @@ public:
     std::vector<std::string> _usedCategories;
     engine::RenderTexture* _blurTexture = nullptr;  // retained
     KivButton* _cameraButton = nullptr;
+    // Its picture, decoded while the dialogue shows and retained until the button is made.
+    engine::Texture2D* _cameraPicture = nullptr;
     // Weak: a sticker thrown away leaves its slot empty.
     engine::WeakPtr<engine::Node> _stickerNodes[MAX_STICKER_NODES];
     int _stickerNodeCount = 0;

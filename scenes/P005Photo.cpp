@@ -171,6 +171,7 @@ void P005::initCameraBTN() {
         logMissing("P005::initCameraBTN", CAMERA_PICTURE);
         return;
     }
+    engine::safeRelease(_cameraPicture);
     _cameraButton->setClickAniType(KivButton::CLICK_ANI_BOUNCE);
     Node* layer = homeButton && homeButton->getParent() ? homeButton->getParent() : this;
     layer->addChild(_cameraButton, 100);

@@ -20,6 +20,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/renderer/Texture2D.h"
 #include "framework/bridge/KivUtils.h"
 #include "framework/bridge/TovModalDialog.h"
 #include "framework/graphics/KivPictureCache.h"
@@ -35,6 +36,7 @@
 #include "toolkit/DecorationLayer.h"
 #include "toolkit/HuxTipHelper.h"
 #include "toolkit/HuxUtils.h"
+#include "toolkit/StarBar.h"
 #include "toolkit/StarProgressBar.h"
 #include "widgets/Model.h"
 #include "widgets/NpcTalking.h"
@@ -142,18 +144,36 @@ protected:
 
 // The heroine is made when the dialogue ends, in the middle of play: her outfit's pictures
 // are decoded in the background while the dialogue shows, and she takes them from there.
-TEST_F(P005Test, TheHeroinesOutfitIsDecodedWhileTheDialogueShows) {
+TEST_F(P005Test, WhatTheDialoguesEndBringsInIsReadyWhileTheDialogueShows) {
     KivPictureCache* cache = KivPictureCache::getInstance();
     NpcTalking* talk = enter();
     ASSERT_NE(talk, nullptr);
     stepFor(2 * P005::OUTFIT_PRELOAD_DELAY);
     ASSERT_TRUE(waitForWorkers());
+    frame();
+    // The heroine's outfit pictures, the camera button's picture, the star counter above the screen.
     const size_t held = cache->getHeldCount();
     EXPECT_GT(held, 0u);
     EXPECT_LE(held, Model::outfitPictures(P005::HEROINE_KEY, true).size());
     EXPECT_EQ(_scene->_heroine, nullptr) << "not before the dialogue ends";
+    EXPECT_EQ(_scene->_cameraButton, nullptr);
+    ASSERT_NE(_scene->_cameraPicture, nullptr);
+    engine::WeakPtr<engine::Texture2D> picture(_scene->_cameraPicture);
+    ASSERT_NE(_scene->_starBar, nullptr);
+    const float top = Director::getInstance()->getVisibleOrigin().y + Director::getInstance()->getVisibleSize().height;
+    const auto bottomOf = [](Node* node) { return node->convertToWorldSpace(engine::Vec2::ZERO).y; };
+    EXPECT_GE(bottomOf(_scene->_starBar), top) << "above the screen";
+    // A purge while the dialogue shows keeps the picture.
+    Director::getInstance()->purgeCachedData();
+    EXPECT_NE(picture.get(), nullptr);
+
     talk->skipTalking(nullptr, nullptr);
     ASSERT_TRUE(stepUntil([this] { return _scene->_heroine != nullptr; }, 5.0f));
+    ASSERT_NE(_scene->_cameraButton, nullptr);
+    EXPECT_EQ(_scene->_cameraPicture, nullptr) << "the button holds it now";
+    EXPECT_NE(picture.get(), nullptr);
+    stepFor(1.5f);
+    EXPECT_LT(bottomOf(_scene->_starBar), top) << "the counter came down";
 }
 
 TEST_F(P005Test, TheBuiltInSceneTextFurnishesTheFreshRoom) {
