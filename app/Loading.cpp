@@ -6,6 +6,7 @@
 #include "app/Common.h"
 #include "app/PBase.h"
 #include "app/PLoader.h"
+#include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/TransitionScene.h"
 #include "engine/actions/ActionEase.h"
@@ -313,6 +314,8 @@ void Loading::createAndShowNextScene() {
 void Loading::showNextScene(engine::Node* node) {
     if (!node) return;
     endLoading();
+    // Its text is drawn while the loading screen shows, not in the frame the fade first shows it.
+    engine::Label::layOutShownLabels(node);
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(node);
     engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(FADE_SECONDS, scene));

@@ -86,6 +86,12 @@ std::string fontFullPath(const std::string& name) {
 
 }  // namespace
 
+void Label::layOutShownLabels(Node* root) {
+    if (root == nullptr || !root->isVisible()) return;
+    if (auto* label = dynamic_cast<Label*>(root)) label->updateContent();
+    for (Node* child : root->getChildren()) layOutShownLabels(child);
+}
+
 std::string Label::resolveSystemFont(const std::string& name) {
     std::string full = fontFullPath(name);
     return full.empty() ? FontFreeType::defaultFontPath() : full;

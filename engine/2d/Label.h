@@ -122,6 +122,11 @@ public:
     static std::string resolveSystemFont(const std::string& name);
     // True when `fontFile` leads, through the search paths, to a font file FreeType can open.
     static bool isFontFile(const std::string& fontFile);
+    // Lays out now the text of every label a visit of `root` would draw (their first visit
+    // would): a tree built ahead of its showing has its text ready.
+    static void layOutShownLabels(Node* root);
+    // Whether the text is laid out for the label's current string and style.
+    bool isLaidOut() const { return !_contentDirty; }
 
 protected:
     Label();

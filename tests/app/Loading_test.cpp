@@ -13,8 +13,10 @@
 #include "app/Loading.h"
 #include "app/PBase.h"
 #include "app/PLoader.h"
+#include "engine/2d/Label.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/TransitionScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AsyncLockstep.h"
 #include "engine/base/Clock.h"
@@ -207,6 +209,25 @@ TEST_F(LoadingTest, AChangeFadesInTheLoadingScreenThenShowsTheTargetAfterTheMini
     EXPECT_NEAR(static_cast<double>(now() - shown), 800.0, 51.0);
     EXPECT_EQ(Room::s_log.created, 1);
     layer->release();
+}
+
+TEST_F(LoadingTest, TheTargetsShownTextIsLaidOutBeforeItsFadeBegins) {
+    ASSERT_NE(Loading::gotoScene(GAME_P003, nullptr), nullptr);
+    ASSERT_TRUE(stepUntil([] { return Room::s_log.created > 0; }, 2.0f));
+    engine::Label* shown = engine::Label::createWithSystemFont("12", "", 24);
+    engine::Label* hidden = engine::Label::createWithSystemFont("3", "", 24);
+    hidden->setVisible(false);
+    Room::s_log.node->addChild(shown);
+    Room::s_log.node->addChild(hidden);
+    ASSERT_FALSE(shown->isLaidOut());
+    // The frame the loading screen hands over: the fade's first half shows the old scene only.
+    ASSERT_TRUE(stepUntil([] { return !Loading::s_isLoading; }, 2.0f));
+    auto* fade = dynamic_cast<engine::TransitionScene*>(Director::getInstance()->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    ASSERT_NE(fade->getInScene(), nullptr);
+    EXPECT_FALSE(fade->getInScene()->isVisible()) << "not drawn yet";
+    EXPECT_TRUE(shown->isLaidOut());
+    EXPECT_FALSE(hidden->isLaidOut());
 }
 
 TEST_F(LoadingTest, TheTargetIsMadeWhenTheLastPreloadTaskCompletes) {

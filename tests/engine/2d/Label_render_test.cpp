@@ -223,3 +223,32 @@ TEST_F(LabelRenderTest, BitmapFontGlyphsComeFromItsPage) {
     EXPECT_EQ(Label::createWithBMFont("broken.fnt", "A"), nullptr);
     EXPECT_EQ(Label::createWithBMFont("none.fnt", "A"), nullptr);
 }
+
+TEST_F(LabelRenderTest, LayingOutAheadTakesTheLabelsAVisitWouldDraw) {
+    Node* root = Node::create();
+    Label* shown = Label::createWithTTF("12", kFont, 24);
+    Node* hidden = Node::create();
+    hidden->setVisible(false);
+    Label* underHidden = Label::createWithTTF("3", kFont, 24);
+    Label* hiddenItself = Label::createWithTTF("4", kFont, 24);
+    hiddenItself->setVisible(false);
+    Node* deep = Node::create();
+    Label* deepShown = Label::createWithTTF("5", kFont, 24);
+    root->addChild(shown);
+    root->addChild(hidden);
+    hidden->addChild(underHidden);
+    root->addChild(hiddenItself);
+    root->addChild(deep);
+    deep->addChild(deepShown);
+    for (Label* label : {shown, underHidden, hiddenItself, deepShown}) ASSERT_FALSE(label->isLaidOut());
+
+    Label::layOutShownLabels(root);
+    EXPECT_TRUE(shown->isLaidOut());
+    EXPECT_TRUE(deepShown->isLaidOut());
+    EXPECT_FALSE(underHidden->isLaidOut()) << "a hidden label waits for its showing";
+    EXPECT_FALSE(hiddenItself->isLaidOut());
+    EXPECT_GT(shown->getContentSize().width, 0.0f);
+    shown->setString("123");
+    EXPECT_FALSE(shown->isLaidOut()) << "a new string is laid out again";
+    Label::layOutShownLabels(nullptr);
+}
