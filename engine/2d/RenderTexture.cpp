@@ -92,15 +92,18 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::Pix
     // Drawing premultiplied pictures into it leaves premultiplied pixels.
     _texture->setPremultipliedAlpha(true);
 
-    if (depthStencilFormat) {
-        GLuint rb = 0;
-        glGenRenderbuffers(1, &rb);
-        _depthStencil = rb;
-        glBindRenderbuffer(GL_RENDERBUFFER, rb);
-        glRenderbufferStorage(GL_RENDERBUFFER, depthStencilFormat, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    {
+        GLTime::Scope timing;
+        if (depthStencilFormat) {
+            GLuint rb = 0;
+            glGenRenderbuffers(1, &rb);
+            _depthStencil = rb;
+            glBindRenderbuffer(GL_RENDERBUFFER, rb);
+            glRenderbufferStorage(GL_RENDERBUFFER, depthStencilFormat, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        }
+        if (!attachFramebuffer()) return false;
     }
-    if (!attachFramebuffer()) return false;
 
     Sprite* sprite = Sprite::createWithTexture(_texture);
     if (!sprite) return false;
@@ -108,7 +111,8 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::Pix
     setSprite(sprite);
     _queueRenderMode = true;
 
-    // A new target starts transparent.
+    // A new target starts transparent (the driver clears it here).
+    GLTime::Scope timing;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
