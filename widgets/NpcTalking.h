@@ -99,12 +99,11 @@ public:
     bool isSkipping = false;
 
 protected:
-    int builtParts = 0;
-    bool buildFailed = false;
-
     NpcTalking() = default;
 
 private:
+    int builtParts = 0;
+    bool buildFailed = false;
     static constexpr const char* PREPARE_KEY = "npc_talking_prepare";
     // The room, the variant it plays; false when the layer cannot be made.
     bool begin(GameNumber number);
