@@ -96,6 +96,10 @@ bool Mp3Decoder::decode(const unsigned char* data, size_t size, int outputRate, 
             }
             rate = newRate;
             channels = newChannels;
+            // The whole track is kept: room for it at once, not twice its size by doubling.
+            const off_t length = mpg123_length(mh);
+            if (length > 0 && pcm.samples.empty())
+                pcm.samples.reserve(static_cast<size_t>(length) * static_cast<size_t>(channels));
         }
         if (done > 0) {
             const int16_t* s = reinterpret_cast<const int16_t*>(buf);
@@ -117,6 +121,7 @@ bool Mp3Decoder::decode(const unsigned char* data, size_t size, int outputRate, 
     pcm.channels = channels;
     pcm.sampleRate = static_cast<int>(rate);
     pcm.samples.resize(pcm.frames() * static_cast<size_t>(channels));
+    if (pcm.samples.capacity() - pcm.samples.size() > pcm.samples.size() / 8) pcm.samples.shrink_to_fit();
     out = rate == outputRate ? std::move(pcm) : pcm.resampled(outputRate);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "engine/renderer/TextureCache.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/base/AsyncLockstep.h"
@@ -48,11 +49,11 @@ void TextureCache::destroyInstance() {
 TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() {
-    stopWorker();
-    for (Request* r : _toDecode) {
+    stopWorkers();
+    for (Request* r : _decoding) {
+        if (!r->decoded) AsyncLockstep::finished();
         safeRelease(r->image);
         delete r;
-        AsyncLockstep::finished();
     }
     for (Request* r : _done) {
         safeRelease(r->image);
@@ -158,24 +159,30 @@ void TextureCache::addImageAsync(const std::string& path, SuccessCallback succes
         return;
     }
     _toDecode.push_back(r);
+    _decoding.push_back(r);
     AsyncLockstep::queued();
-    startWorker();
+    startWorkers();
     _cv.notify_one();
 }
 
-void TextureCache::startWorker() {
-    if (_worker.joinable()) return;
+void TextureCache::startWorkers() {
+    if (!_workers.empty()) return;
     _quit = false;
-    _worker = std::thread([this] { workerLoop(); });
+    // A room's pictures are decoded a few at a time; the main thread and the
+    // other loaders keep a core.
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
+    for (unsigned i = 0; i < count; ++i) _workers.emplace_back([this] { workerLoop(); });
 }
 
-void TextureCache::stopWorker() {
+void TextureCache::stopWorkers() {
     {
         std::lock_guard<std::mutex> lock(_asyncMutex);
         _quit = true;
     }
     _cv.notify_all();
-    if (_worker.joinable()) _worker.join();
+    for (std::thread& worker : _workers) worker.join();
+    _workers.clear();
 }
 
 void TextureCache::workerLoop() {
@@ -196,7 +203,12 @@ void TextureCache::workerLoop() {
         {
             std::lock_guard<std::mutex> lock(_asyncMutex);
             r->image = image;
-            _done.push_back(r);
+            r->decoded = true;
+            // A picture decoded before one asked earlier waits for it.
+            while (!_decoding.empty() && _decoding.front()->decoded) {
+                _done.push_back(_decoding.front());
+                _decoding.pop_front();
+            }
         }
         AsyncLockstep::finished();
     }

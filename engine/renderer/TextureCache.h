@@ -18,11 +18,12 @@ class Texture2D;
 // The textures by key: a picture's full path, or the key an image was added
 // under. Holds one reference of each texture.
 //
-// Background loads decode on a worker thread and upload on the main thread;
-// for every request exactly one of its two callbacks runs, on the main thread,
-// from pollAsyncLoads() (the director calls it every frame): also on a cache
-// hit and for several requests of one file in flight (the file is decoded
-// once). The synchronous calls may be made from worker threads too: the map
+// Background loads decode on worker threads (several pictures at once) and
+// upload on the main thread; decoded pictures are delivered in the order they
+// were asked for. For every request exactly one of its two callbacks runs, on
+// the main thread, from pollAsyncLoads() (the director calls it every frame):
+// also on a cache hit and for several requests of one file in flight (the file
+// is decoded once). The synchronous calls may be made from worker threads too: the map
 // is locked, and a texture made there uploads when the main thread first uses it.
 class TextureCache {
 public:
@@ -70,24 +71,26 @@ private:
         std::vector<Waiter> waiters;
         Image* image = nullptr;  // decoded by the worker; null on failure
         Texture2D* hit = nullptr;  // cache hit, retained until delivered
+        bool decoded = false;      // the worker is done with it
     };
 
     std::string keyFor(const std::string& path) const;
     void workerLoop();
-    void startWorker();
-    void stopWorker();
+    void startWorkers();
+    void stopWorkers();
 
     mutable std::mutex _mutex;  // guards _textures
     std::unordered_map<std::string, Texture2D*> _textures;
 
     mutable std::mutex _asyncMutex;  // guards the request queues
     std::condition_variable _cv;
-    std::deque<Request*> _toDecode;
+    std::deque<Request*> _toDecode;  // not yet taken by a worker
+    std::deque<Request*> _decoding;  // every decode not yet delivered, in the order asked
     std::vector<Request*> _done;
     std::unordered_map<std::string, Request*> _inFlight;  // by key, until delivered
     size_t _pending = 0;
     bool _quit = false;
-    std::thread _worker;
+    std::vector<std::thread> _workers;
 };
 
 }  // namespace engine

@@ -191,6 +191,23 @@ TEST_F(TextureCacheTest, InLockstepEveryLoadArrivesOnTheNextFrame) {
     EXPECT_EQ(records[2].failures, 1);
 }
 
+TEST_F(TextureCacheTest, PicturesDecodedTogetherArriveInTheOrderAsked) {
+    // The large picture takes longest to decode; the small ones asked after it wait for it.
+    writePng("pics/large.png", 2000, 2000, Color4B(0, 0, 255, 255));
+    const std::vector<std::string> paths = {"pics/large.png", "pics/red.png", "pics/half.png", "pics/broken.png",
+                                            "pics/small.png"};
+    writePng("pics/small.png", 3, 3, Color4B(0, 255, 0, 255));
+    std::vector<std::string> arrived;
+    for (const std::string& path : paths)
+        cache->addImageAsync(
+            path, [&arrived, path](Texture2D*) { arrived.push_back(path); },
+            [&arrived, path](const std::string&) { arrived.push_back(path); });
+    ASSERT_TRUE(stepUntil([&] { return cache->getPendingAsyncCount() == 0; }));
+    EXPECT_EQ(arrived, paths);
+    ASSERT_NE(cache->getTextureForKey("pics/large.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("pics/large.png")->getPixelsWide(), 2000);
+}
+
 TEST_F(TextureCacheTest, AsyncLoadKeepsThePremultiplySwitchOfTheRequest) {
     Record r;
     Image::setPNGPremultipliedAlphaEnabled(false);
