@@ -169,17 +169,29 @@ bool KivUtils::isEffectPlayingOrPaused(int id) { return audio()->getState(id) !=
 
 // ---- background music ----
 
+namespace {
+
+// A track is minutes of sound: once it stops it is not kept decoded (the loading
+// screen decodes the next scene's ahead, as a device's player streams it).
+void releaseMusic(const std::string& path) {
+    if (!path.empty()) audio()->uncache(path);
+}
+
+}  // namespace
+
 int KivUtils::playBackgroundMusic(const char* path, float volume) {
     if (!path) return AudioEngine::INVALID_AUDIO_ID;
     if (s_currentBGMusic == path && s_bgMusicEffectId != AudioEngine::INVALID_AUDIO_ID &&
         audio()->getState(s_bgMusicEffectId) != AudioEngine::STATE_UNKNOWN) {
         return s_bgMusicEffectId;
     }
+    const std::string previous = s_currentBGMusic;
     s_currentBGMusic = path;
     s_bgMusicIsPlaying = true;
     s_bgMusicVolume = volume;
     bool muted = getIsBGMusicMute();
     if (s_bgMusicEffectId != AudioEngine::INVALID_AUDIO_ID) audio()->stop(s_bgMusicEffectId);
+    if (previous != path) releaseMusic(previous);
     s_bgMusicEffectId = audio()->play(path, true, muted ? 0.0f : volume, true);
     return s_bgMusicEffectId;
 }
@@ -188,6 +200,7 @@ void KivUtils::stopBackgroundMusic() {
     if (s_bgMusicEffectId != AudioEngine::INVALID_AUDIO_ID) audio()->stop(s_bgMusicEffectId);
     s_bgMusicEffectId = AudioEngine::INVALID_AUDIO_ID;
     s_bgMusicIsPlaying = false;
+    releaseMusic(s_currentBGMusic);
     s_currentBGMusic.clear();
 }
 

@@ -215,6 +215,27 @@ TEST_F(KivUtilsSoundTest, MusicIsNotRestartedForTheSamePath) {
     EXPECT_GT(KivUtils::playBackgroundMusic(music2.c_str(), 1.0f), other);
 }
 
+// A track that stops, or gives way to another, is not kept decoded; the running one is.
+TEST_F(KivUtilsSoundTest, AStoppedOrReplacedTrackIsNotKeptDecoded) {
+    auto decoded = [](const std::string& path) { return audio()->getDurationForPath(path) > 0.0f; };
+    const int first = KivUtils::playBackgroundMusic(music1.c_str(), 1.0f);
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(decoded(music1));
+    EXPECT_EQ(KivUtils::playBackgroundMusic(music1.c_str(), 1.0f), first);
+    EXPECT_TRUE(decoded(music1)) << "the same track asked again keeps playing";
+
+    const int second = KivUtils::playBackgroundMusic(music2.c_str(), 1.0f);
+    EXPECT_FALSE(decoded(music1));
+    EXPECT_TRUE(decoded(music2));
+    EXPECT_TRUE(KivUtils::isEffectPlayingOrPaused(second));
+
+    KivUtils::stopBackgroundMusic();
+    EXPECT_FALSE(decoded(music2));
+    // Asked again, it is decoded again.
+    EXPECT_GE(KivUtils::playBackgroundMusic(music2.c_str(), 1.0f), 0);
+    EXPECT_TRUE(decoded(music2));
+}
+
 // ---- mute and volumes ----
 
 TEST_F(KivUtilsSoundTest, MuteSwitchesPersistAndAreWrittenOnce) {
