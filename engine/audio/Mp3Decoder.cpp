@@ -11,6 +11,9 @@ namespace engine {
 
 namespace {
 
+// Decoded 16-bit samples per byte of MP3: 48 is a stereo 44.1 kHz track at about 29 kbit/s.
+constexpr size_t kMostSamplesPerByte = 48;
+
 // The file's bytes, read by libmpg123 through the replaced reader.
 struct MemoryReader {
     const unsigned char* data;
@@ -97,9 +100,11 @@ bool Mp3Decoder::decode(const unsigned char* data, size_t size, int outputRate, 
             rate = newRate;
             channels = newChannels;
             // The whole track is kept: room for it at once, not twice its size by doubling.
+            // A length no MP3 of this size could hold (a damaged header) is not believed.
             const off_t length = mpg123_length(mh);
-            if (length > 0 && pcm.samples.empty())
-                pcm.samples.reserve(static_cast<size_t>(length) * static_cast<size_t>(channels));
+            const size_t expected = length > 0 ? static_cast<size_t>(length) * static_cast<size_t>(channels) : 0;
+            if (pcm.samples.empty() && expected > 0 && expected <= size * kMostSamplesPerByte)
+                pcm.samples.reserve(expected);
         }
         if (done > 0) {
             const int16_t* s = reinterpret_cast<const int16_t*>(buf);
