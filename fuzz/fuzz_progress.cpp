@@ -44,8 +44,6 @@ int game(fuzz::Bytes& in) {
     return games[in.byte() % (sizeof games / sizeof games[0])];
 }
 
-void play(fuzz::Bytes& in, int depth);
-
 void one(fuzz::Bytes& in, int depth) {
     switch (in.byte() % 14) {
         case 0: DataManager::addStars(in.int32() % 20000, in.byte() & 1); break;
