@@ -60,6 +60,7 @@ public:
 
     ~NpcTalking() override;
 
+    using KivLayer::init;
     virtual bool init(KivLayerJson* sceneLayout, GameNumber number, std::function<void()> callback);
     void onEnterTransitionDidFinish() override;
     void onExit() override;
