@@ -126,8 +126,12 @@ bool Mp3Decoder::decode(const unsigned char* data, size_t size, int outputRate, 
     pcm.channels = channels;
     pcm.sampleRate = static_cast<int>(rate);
     pcm.samples.resize(pcm.frames() * static_cast<size_t>(channels));
+    if (rate != outputRate) {
+        out = pcm.resampled(outputRate);  // sized exactly
+        return true;
+    }
     if (pcm.samples.capacity() - pcm.samples.size() > pcm.samples.size() / 8) pcm.samples.shrink_to_fit();
-    out = rate == outputRate ? std::move(pcm) : pcm.resampled(outputRate);
+    out = std::move(pcm);
     return true;
 }
 
