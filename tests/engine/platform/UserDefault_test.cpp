@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -155,29 +157,176 @@ TEST_F(UserDefaultTest, SettersDoNotFlushAndDeleteRemoves) {
     EXPECT_FALSE(ud->hasKey("unflushed"));
 }
 
-TEST_F(UserDefaultTest, DamagedFileReadsEmptyIsKeptAsideAndTheStoreGoesOn) {
-    const char* damaged[] = {
-        "garbage that is no xml <<<",
-        "<?xml version=\"1.0\"?><userDefaultRoot><entry key=\"a\">1</entry><entr",
-        "<?xml version=\"1.0\"?><somethingElse/>",
-        "",
+// With no copy of an earlier write, what can be kept of a damaged file is its whole
+// entries before the damage.
+TEST_F(UserDefaultTest, ADamagedFileIsKeptAsideAndItsWholeEntriesBeforeTheDamageAreKept) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot>\n";
+    const std::string big = head + "    <entry key=\"a\">" + std::string(UserDefault::kMaxFileBytes, 'x') +
+                            "</entry>\n</userDefaultRoot>\n";
+    const struct {
+        const char* name;
+        std::string content;
+        std::unordered_map<std::string, std::string> kept;
+    } rows[] = {
+        {"no xml", "garbage that is no xml <<<", {}},
+        {"zero bytes", "", {}},
+        {"another root", "<?xml version=\"1.0\"?><somethingElse/>", {}},
+        {"cut in an entry", head + "    <entry key=\"a\">1</entry>\n    <entry key=\"b\">2</entr", {{"a", "1"}}},
+        {"cut after an entry", head + "    <entry key=\"a\">1</entry>\n    <entry key=\"b\">2</entry>\n",
+         {{"a", "1"}, {"b", "2"}}},
+        {"a bad entry in the middle",
+         head + "    <entry key=\"a\">1 &amp; 2&#10;</entry>\n    <entry key=\"e\"></entry>\n    <entry key=\"n\"/>\n"
+                "    <entry key=\"b\">2<</entry>\n    <entry key=\"c\">3</entry>\n</userDefaultRoot>\n",
+         {{"a", "1 & 2\n"}, {"e", ""}, {"n", ""}}},
+        {"bytes between entries", head + "    <entry key=\"a\">1</entry>\x01\x02<entry key=\"b\">2</entry>\n", {{"a", "1"}}},
+        {"far larger than any store", big, {}},
     };
-    for (const char* content : damaged) {
+    for (const auto& row : rows) {
         UserDefault::destroyInstance();
         const std::string path = UserDefault::getXMLFilePath();
         std::filesystem::remove(path + ".damaged");
-        std::ofstream(path, std::ios::binary) << content;
+        std::filesystem::remove(UserDefault::getPreviousCopyPath());
+        std::ofstream(path, std::ios::binary) << row.content;
         Log::clearCaptured();
 
         UserDefault* ud = UserDefault::getInstance();
-        EXPECT_FALSE(ud->hasKey("a")) << content;
-        EXPECT_TRUE(Log::capturedContains("damaged settings file")) << content;
-        EXPECT_EQ(readFile(path + ".damaged"), content) << "kept for inspection";
-        EXPECT_FALSE(std::filesystem::exists(path));
+        for (const char* key : {"a", "b", "c", "e", "n"}) {
+            auto it = row.kept.find(key);
+            EXPECT_EQ(ud->hasKey(key), it != row.kept.end()) << row.name << ": " << key;
+            if (it != row.kept.end()) {
+                EXPECT_EQ(ud->getStringForKey(key), it->second) << row.name << ": " << key;
+            }
+        }
+        EXPECT_TRUE(Log::capturedContains("damaged settings file")) << row.name;
+        EXPECT_TRUE(readFile(path + ".damaged") == row.content) << row.name << ": kept for inspection";
+        EXPECT_FALSE(std::filesystem::exists(path)) << row.name;
 
-        ud->setIntegerForKey("a", 5);
+        ud->setIntegerForKey("z", 5);
         ASSERT_TRUE(ud->flush());
-        EXPECT_EQ(reload()->getIntegerForKey("a"), 5) << content;
+        ud = reload();
+        EXPECT_EQ(ud->getIntegerForKey("z"), 5) << row.name;
+        EXPECT_EQ(ud->hasKey("a"), row.kept.count("a") == 1) << row.name << ": what was kept is written again";
+    }
+}
+
+// Each flush keeps the file it replaces: a store damaged at any point reads back as
+// the last or the previous write, never less and never a mix of the two.
+TEST_F(UserDefaultTest, ADamagedStoreComesBackFromThePreviousWrite) {
+    using Values = std::unordered_map<std::string, std::string>;
+    const std::string path = UserDefault::getXMLFilePath();
+    const std::string previous = UserDefault::getPreviousCopyPath();
+    const Values writes[] = {
+        {{"total_stars", "3"}, {"gift_last_date", "20261228"}},
+        {{"total_stars", "5"}, {"gift_last_date", "20261228"}, {"getted_items", "p001_dress_3"}},
+        {{"total_stars", "8"}, {"gift_last_date", "20261229"}, {"getted_items", "p001_dress_3#p002_hat_1"},
+         {"p001_finish_times", "2"}},
+    };
+    auto stateOf = [](UserDefault* ud) {
+        Values v;
+        for (const char* key : {"total_stars", "gift_last_date", "getted_items", "p001_finish_times"})
+            if (ud->hasKey(key)) v[key] = ud->getStringForKey(key);
+        return v;
+    };
+    auto writeAll = [&] {
+        std::filesystem::remove(path);
+        std::filesystem::remove(previous);
+        UserDefault* ud = reload();
+        for (const Values& w : writes) {
+            for (const auto& [key, value] : w) ud->setStringForKey(key.c_str(), value);
+            ASSERT_TRUE(ud->flush());
+        }
+    };
+    writeAll();
+    const std::string last = readFile(path);
+    EXPECT_EQ(stateOf(reload()), writes[2]);
+    UserDefault::destroyInstance();
+
+    for (size_t cut = 0; cut < last.size(); cut += 7) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        std::filesystem::resize_file(path, cut);
+        for (int i = 0; i < 8; ++i) std::filesystem::remove(path + ".damaged" + (i ? "." + std::to_string(i) : ""));
+        Log::clearCaptured();
+        const Values got = stateOf(reload());
+        EXPECT_TRUE(got == writes[2] || got == writes[1]) << "a whole write, the last or the one before";
+        if (got == writes[1]) {
+            EXPECT_TRUE(Log::capturedContains("settings read from the previous copy"));
+        }
+        // Killed again before any write: the next launch finds the same.
+        EXPECT_EQ(stateOf(reload()), got);
+        writeAll();
+        UserDefault::destroyInstance();
+    }
+
+    // A copy of the previous write is taken only of the store's own file: one changed
+    // behind the store's back (which may be damaged) leaves the copy as it was.
+    writeAll();
+    const std::string copy = readFile(previous);
+    std::ofstream(path, std::ios::binary | std::ios::app) << "<entry key=\"x\">1</entry>";
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("total_stars", 9);
+    ASSERT_TRUE(ud->flush());
+    EXPECT_EQ(readFile(previous), copy);
+}
+
+TEST_F(UserDefaultTest, DuplicateKeysKeepTheLastAndNameTheKey) {
+    std::ofstream(UserDefault::getXMLFilePath(), std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot>\n    <entry key=\"total_stars\">3</entry>\n"
+           "    <entry key=\"other\">1</entry>\n    <entry key=\"total_stars\">7</entry>\n</userDefaultRoot>\n";
+    UserDefault* ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getIntegerForKey("total_stars"), 7);
+    EXPECT_EQ(ud->getIntegerForKey("other"), 1);
+    EXPECT_TRUE(Log::capturedContains("holds the key total_stars more than once; the last is kept"));
+    EXPECT_FALSE(Log::capturedContains("damaged settings file"));
+}
+
+// A file of an earlier build (written by the XML printer, empty values closed at once) reads.
+TEST_F(UserDefaultTest, AStoreFileOfAnEarlierBuildReads) {
+    std::ofstream(UserDefault::getXMLFilePath(), std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot>\n    <entry key=\"album\">0#0#0#0#0</entry>\n"
+           "    <entry key=\"alter\"/>\n    <entry key=\"total_stars\">12</entry>\n</userDefaultRoot>\n";
+    UserDefault* ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getStringForKey("album"), "0#0#0#0#0");
+    EXPECT_TRUE(ud->hasKey("alter"));
+    EXPECT_EQ(ud->getStringForKey("alter", "x"), "");
+    EXPECT_EQ(ud->getIntegerForKey("total_stars"), 12);
+    EXPECT_FALSE(Log::capturedContains("damaged settings file"));
+}
+
+// What is not a regular file at the store's path is neither read (a FIFO's open would
+// wait forever) nor replaced; the previous copy is read, and the values are kept.
+TEST_F(UserDefaultTest, AStorePathThatIsNoRegularFileIsRefused) {
+    const std::string path = UserDefault::getXMLFilePath();
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } rows[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+        {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"a folder", [&] { std::filesystem::create_directory(path); }},
+    };
+    for (const auto& row : rows) {
+        UserDefault::destroyInstance();
+        std::filesystem::remove(path);
+        std::filesystem::remove(UserDefault::getPreviousCopyPath());
+        UserDefault* ud = UserDefault::getInstance();
+        ud->setIntegerForKey("total_stars", 4);
+        ASSERT_TRUE(ud->flush());
+        ud->setIntegerForKey("total_stars", 6);
+        ASSERT_TRUE(ud->flush());  // the previous copy holds 4
+        UserDefault::destroyInstance();
+        std::filesystem::remove(path);
+        row.make();
+        Log::clearCaptured();
+
+        ud = UserDefault::getInstance();
+        EXPECT_TRUE(Log::capturedContains("is refused (not a regular file)")) << row.name;
+        EXPECT_EQ(ud->getIntegerForKey("total_stars"), 4) << row.name;
+        ud->setIntegerForKey("total_stars", 7);
+        EXPECT_FALSE(ud->flush()) << row.name;
+        EXPECT_TRUE(Log::capturedContains("is not a regular file; the values are kept")) << row.name;
+        EXPECT_EQ(ud->getIntegerForKey("total_stars"), 7) << row.name;
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path))) << row.name << ": replaced";
+        std::filesystem::remove(path);
     }
 }
 
@@ -225,6 +374,8 @@ TEST_F(UserDefaultTest, LoadRemovesOnlyTemporariesWhoseWriterIsGone) {
     const struct { std::string name; bool removed; } rows[] = {
         {".tmp" + std::to_string(gone) + "_0", true},
         {".tmp" + std::to_string(gone) + "_17", true},
+        {".prev.tmp" + std::to_string(gone) + "_2", true},  // a copy of the previous write, cut short
+        {".prev.tmp" + std::to_string(::getpid()) + "_2", false},
         {".tmp" + std::to_string(running) + "_0", false},
         {".tmp" + std::to_string(::getpid()) + "_3", false},
         {".tmp1_0", false},  // the first process, always running
@@ -247,7 +398,7 @@ TEST_F(UserDefaultTest, AValueWithANulByteIsRefusedAndTheStoreReadsBackWhole) {
     ud->setStringForKey("name", "old");
     for (const std::string& v : values) {
         Log::clearCaptured();
-        ud->setStringForKey("name", v);
+        EXPECT_FALSE(ud->setStringForKey("name", v)) << v.size();
         EXPECT_EQ(ud->getStringForKey("name"), "old") << v.size();
         EXPECT_TRUE(Log::capturedContains("refused a value with a NUL byte for name")) << v.size();
         ud->setStringForKey("fresh", v);
@@ -256,7 +407,7 @@ TEST_F(UserDefaultTest, AValueWithANulByteIsRefusedAndTheStoreReadsBackWhole) {
     // Every other byte reads back as written.
     std::string bytes;
     for (int c = 1; c < 256; ++c) bytes += static_cast<char>(c);
-    ud->setStringForKey("bytes", bytes);
+    EXPECT_TRUE(ud->setStringForKey("bytes", bytes));
     ASSERT_TRUE(ud->flush());
     Log::clearCaptured();
     ud = reload();
@@ -292,7 +443,9 @@ TEST_F(UserDefaultTest, AGroupWritesItsChangesInOneFlushAtItsEnd) {
     EXPECT_TRUE(ud->getBoolForKey("gift"));
 }
 
-TEST_F(UserDefaultTest, AGroupWhoseWriteFailsUndoesEveryChangeOfIt) {
+// A write that fails loses nothing the game did: the values stay and the next write
+// that succeeds stores them all.
+TEST_F(UserDefaultTest, AWriteThatFailsKeepsTheValuesForTheNextOne) {
     UserDefault* ud = UserDefault::getInstance();
     ud->setIntegerForKey("day", 1);
     ud->setStringForKey("gone", "kept");
@@ -305,25 +458,67 @@ TEST_F(UserDefaultTest, AGroupWhoseWriteFailsUndoesEveryChangeOfIt) {
 
     UserDefault::Group group(ud);
     ud->setIntegerForKey("day", 2);
-    ud->setIntegerForKey("day", 3);
     ud->setIntegerForKey("stars", 5);
     ud->deleteValueForKey("gone");
     EXPECT_TRUE(ud->flush());
     Log::clearCaptured();
     EXPECT_FALSE(group.end());
     EXPECT_TRUE(Log::capturedContains("flush failed"));
-    EXPECT_EQ(ud->getIntegerForKey("day"), 1);
-    EXPECT_FALSE(ud->hasKey("stars"));
-    EXPECT_EQ(ud->getStringForKey("gone"), "kept");
+    ud->setIntegerForKey("day", 3);
+    EXPECT_FALSE(ud->flush());
+    EXPECT_EQ(ud->getIntegerForKey("day"), 3);
+    EXPECT_EQ(ud->getIntegerForKey("stars"), 5);
+    EXPECT_FALSE(ud->hasKey("gone"));
 
     std::filesystem::remove(blocked);
     std::filesystem::rename(blocked + ".moved", blocked);
-    // The next change outside a group writes at once.
-    ud->setIntegerForKey("day", 4);
+    ud->setIntegerForKey("other", 1);
     EXPECT_TRUE(ud->flush());
     ud = reload();
-    EXPECT_EQ(ud->getIntegerForKey("day"), 4);
-    EXPECT_FALSE(ud->hasKey("stars"));
+    EXPECT_EQ(ud->getIntegerForKey("day"), 3);
+    EXPECT_EQ(ud->getIntegerForKey("stars"), 5);
+    EXPECT_FALSE(ud->hasKey("gone"));
+}
+
+// An operation that fails half way inside a group gives back what it changed; the
+// changes of an enclosing group stay.
+TEST_F(UserDefaultTest, ACancelledGroupGivesBackWhatItChanged) {
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("stars", 10);
+    ud->setStringForKey("items", "a");
+    ASSERT_TRUE(ud->flush());
+    {
+        UserDefault::Group outer(ud);
+        ud->setIntegerForKey("day", 2);
+        {
+            UserDefault::Group inner(ud);
+            ud->setIntegerForKey("stars", 8);
+            ud->setIntegerForKey("day", 3);
+            ud->setStringForKey("fresh", "x");
+            ud->deleteValueForKey("items");
+            EXPECT_TRUE(ud->flush());
+            inner.cancel();
+        }
+        EXPECT_EQ(ud->getIntegerForKey("stars"), 10);
+        EXPECT_EQ(ud->getIntegerForKey("day"), 2);
+        EXPECT_FALSE(ud->hasKey("fresh"));
+        EXPECT_EQ(ud->getStringForKey("items"), "a");
+        EXPECT_TRUE(outer.end());
+    }
+    EXPECT_EQ(reload()->getIntegerForKey("day"), 2);
+
+    ud = UserDefault::getInstance();
+    ASSERT_TRUE(ud->flush());
+    const std::string kept = readFile(UserDefault::getXMLFilePath());
+    {
+        UserDefault::Group group(ud);
+        ud->setIntegerForKey("stars", 1);
+        EXPECT_TRUE(ud->flush());
+        group.cancel();
+        EXPECT_TRUE(group.end()) << "a cancelled group is over";
+    }
+    EXPECT_EQ(ud->getIntegerForKey("stars"), 10);
+    EXPECT_EQ(readFile(UserDefault::getXMLFilePath()), kept) << "a cancelled group writes nothing";
 }
 
 // Flushes in a child process killed at a seeded random point of its flushing:
