@@ -317,15 +317,20 @@ void DailyBonus::receiveGift() {
         return;
     }
     // The day it spends, the gift and its stars are stored in one write before any
-    // flight: a kill or a layer removed early loses only the animation, and a failed
-    // write leaves the gift on the wheel for the next launch.
+    // flight: a kill or a layer removed early loses only the animation. A refused
+    // value leaves the gift on the wheel; a write that fails keeps the gift given (the
+    // next write stores it).
     engine::UserDefault::Group progress(engine::UserDefault::getInstance());
     bool stored = DataManager::setCurrentGiftDate();
-    if (isStarGift(giftDay)) stored = DataManager::addStars(getGiftStars(giftDay), false) && stored &&
+    if (isStarGift(giftDay)) stored = stored && DataManager::addStars(getGiftStars(giftDay), false) &&
                                       DataManager::setItemGetted(giftKey);
-    else stored = DataManager::setItemWaitGet(giftKey, true) && stored;
-    stored = progress.end() && stored;
-    if (!stored) logMissing("DailyBonus::receiveGift", "gift not stored");
+    else stored = stored && DataManager::setItemWaitGet(giftKey, true);
+    if (!stored) {
+        progress.cancel();
+        logMissing("DailyBonus::receiveGift", "gift not stored");
+    } else if (!progress.end()) {
+        logMissing("DailyBonus::receiveGift", "gift not saved; kept for the next write");
+    }
 
     const std::string name = giftNodeName(giftDay);
     KivSprite* gift = layout ? layout->getSubSprite(name.c_str()) : nullptr;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <initializer_list>
 
 #include "engine/2d/RenderTexture.h"
 #include "engine/base/Log.h"
@@ -88,41 +87,38 @@ void eraseFirstWithPrefix(std::vector<std::string>& list, const std::string& pre
     }
 }
 
-// Runs `write` on the store and flushes. When the flush fails the keys get their old
-// values back (or are deleted again), so no later flush stores a change that was
-// reported as failed.
-bool commit(const char* where, std::initializer_list<std::string> keys,
-            const std::function<void(engine::UserDefault*)>& write) {
-    struct Saved {
-        std::string key;
-        bool had;
-        std::string value;
-    };
+// What became of a change of the store.
+enum class Stored {
+    Refused,  // a value was refused: nothing of the change was made
+    Kept,     // made, but the file could not be written: the next write that succeeds stores it
+    Written,  // made and written (or, inside a group, left to the group's write)
+};
+
+// Runs `write` on the store (false when a setter refused its value) and flushes. A
+// refused value gives every key of the change its old value back; a failed flush keeps
+// the change, as the game goes on with it.
+Stored commit(const char* where, const std::function<bool(engine::UserDefault*)>& write) {
     engine::UserDefault* ud = store();
-    std::vector<Saved> saved;
-    for (const std::string& key : keys) {
-        const bool had = ud->hasKey(key.c_str());
-        saved.push_back({key, had, had ? ud->getStringForKey(key.c_str()) : std::string()});
+    engine::UserDefault::Group change(ud);
+    if (!write(ud)) {
+        change.cancel();
+        logError(where, "a value was refused by the settings store; nothing changed");
+        return Stored::Refused;
     }
-    write(ud);
-    if (ud->flush()) return true;
-    for (const Saved& s : saved) {
-        if (s.had) {
-            ud->setStringForKey(s.key.c_str(), s.value);
-        } else {
-            ud->deleteValueForKey(s.key.c_str());
-        }
-    }
-    logError(where, "cannot write the settings store");
-    return false;
+    ud->flush();
+    if (change.end()) return Stored::Written;
+    logError(where, "cannot write the settings store; the change is kept and stored with the next write");
+    return Stored::Kept;
 }
 
-bool commitString(const char* where, const std::string& key, const std::string& value) {
-    return commit(where, {key}, [&](engine::UserDefault* ud) { ud->setStringForKey(key.c_str(), value); });
+bool made(Stored stored) { return stored != Stored::Refused; }
+
+Stored commitString(const char* where, const std::string& key, const std::string& value) {
+    return commit(where, [&](engine::UserDefault* ud) { return ud->setStringForKey(key.c_str(), value); });
 }
 
-bool commitInt(const char* where, const std::string& key, int value) {
-    return commit(where, {key}, [&](engine::UserDefault* ud) { ud->setIntegerForKey(key.c_str(), value); });
+Stored commitInt(const char* where, const std::string& key, int value) {
+    return commit(where, [&](engine::UserDefault* ud) { return ud->setIntegerForKey(key.c_str(), value); });
 }
 
 // Every key of the "p003_pattern" family ending in _n is the one item p003_pattern_n.
@@ -176,7 +172,7 @@ bool DataManager::addStars(int delta, bool notify) {
     if (total < 0) return false;
     // Not capped at 9999 (the next read repairs it), only kept an int.
     const int stored = static_cast<int>(std::min<long long>(total, INT_MAX));
-    if (!commitInt("DataManager::addStars", kTotalStars, stored)) return false;
+    if (!made(commitInt("DataManager::addStars", kTotalStars, stored))) return false;
     if (notify) notifyStarsChanged();
     return true;
 }
@@ -220,10 +216,9 @@ bool DataManager::setItemGetted(std::string key) {
         }
     }
     // Both lists in one flush: an item is never left owned and waiting by a failed write.
-    return commit("DataManager::setItemGetted", {kGettedItems, kWaitGetItems}, [&](engine::UserDefault* ud) {
-        ud->setStringForKey(kGettedItems, joinList(owned));
-        ud->setStringForKey(kWaitGetItems, joinList(waiting));
-    });
+    return made(commit("DataManager::setItemGetted", [&](engine::UserDefault* ud) {
+        return ud->setStringForKey(kGettedItems, joinList(owned)) && ud->setStringForKey(kWaitGetItems, joinList(waiting));
+    }));
 }
 
 // ---- Collect pictures
@@ -287,7 +282,7 @@ std::string DataManager::getDiyFile(int game) {
 long DataManager::getGiftLastDate() { return atol(store()->getStringForKey(kGiftLastDate, "0").c_str()); }
 
 bool DataManager::setCurrentGiftDate() {
-    return commitString("DataManager::setCurrentGiftDate", kGiftLastDate, KivUtils::getSystemYMD());
+    return made(commitString("DataManager::setCurrentGiftDate", kGiftLastDate, KivUtils::getSystemYMD()));
 }
 
 // ---- Photos
@@ -400,11 +395,12 @@ bool DataManager::setAlterAsAlbum(std::string file, int slot) {
         }
     }
     // Both lists in one flush, and only after both files were moved.
-    const bool stored = commit(where, {kAlbum, kAlter}, [&](engine::UserDefault* ud) {
-        ud->setStringForKey(kAlbum, joinList(slots));
-        ud->setStringForKey(kAlter, joinList(recent));
+    const Stored stored = commit(where, [&](engine::UserDefault* ud) {
+        return ud->setStringForKey(kAlbum, joinList(slots)) && ud->setStringForKey(kAlter, joinList(recent));
     });
-    if (!stored) return false;
+    if (stored == Stored::Refused) return false;
+    // The file names the recent photo until the lists are written: it stays till then.
+    if (stored == Stored::Kept || store()->inGroup()) return true;
     fu->removeFile(recentPhotoPath);
     fu->removeFile(recentIconPath);
     return true;
@@ -424,19 +420,19 @@ std::string DataManager::getGameName(int game) {
 int DataManager::minigameFinish(GameNumber game) {
     const std::string key = gameKey("p%03i_finish_times", game);
     const int times = store()->getIntegerForKey(key.c_str(), 0) + 1;
-    return commitInt("DataManager::minigameFinish", key, times) ? times : -1;
+    return made(commitInt("DataManager::minigameFinish", key, times)) ? times : -1;
 }
 
 int DataManager::playStartAnimation() {
     const int times = store()->getIntegerForKey(kStartAnimationTimes, 0) + 1;
-    return commitInt("DataManager::playStartAnimation", kStartAnimationTimes, times) ? times : -1;
+    return made(commitInt("DataManager::playStartAnimation", kStartAnimationTimes, times)) ? times : -1;
 }
 
 int DataManager::getSkipTimes() { return store()->getIntegerForKey(kSkipTimes, 0); }
 
 // Flushed like every other counter: an unflushed count is lost when the process is killed.
 bool DataManager::skipStartAnimation() {
-    return commitInt("DataManager::skipStartAnimation", kSkipTimes, getSkipTimes() + 1);
+    return made(commitInt("DataManager::skipStartAnimation", kSkipTimes, getSkipTimes() + 1));
 }
 
 void DataManager::setQuennaDressIsChanged(bool changed) { s_quennaDressChanged = changed; }
@@ -444,5 +440,5 @@ void DataManager::setQuennaDressIsChanged(bool changed) { s_quennaDressChanged =
 bool DataManager::isQuennaDressChanged() { return s_quennaDressChanged; }
 
 bool DataManager::saveVectorValue(const std::vector<std::string>& list, std::string key) {
-    return commitString("DataManager::saveVectorValue", key, joinList(list));
+    return made(commitString("DataManager::saveVectorValue", key, joinList(list)));
 }

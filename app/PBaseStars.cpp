@@ -89,10 +89,15 @@ void PBase::showStarDialog(int stars, float delay) {
     // The finish and the award are stored now, in one write: leaving during the
     // dialog's delay or its stars, or a kill, keeps both, and the main map shows the
     // award arriving.
+    // A write that fails keeps both in the game (the next write stores them): the map
+    // still shows the award.
     UserDefault::Group progress(UserDefault::getInstance());
     const int count = DataManager::minigameFinish(GameNumber(getStarGameNumber()));
     const bool awarded = DataManager::addStars(stars, false);
-    if (progress.end() && count > 0 && awarded) {
+    if (!progress.end()) {
+        Log::print(LOG_ERROR, kTag, "%s: %s", "showStarDialog", "progress not saved; kept for the next write");
+    }
+    if (count > 0 && awarded) {
         MainEvents::setStarEvent({getStarGameNumber(), stars});
     } else {
         Log::print(LOG_ERROR, kTag, "%s: %s", "showStarDialog", "finish and award not stored");
@@ -309,11 +314,12 @@ void PBase::itemClicked(Node* item, KivTouchEvent* event) {
             Log::print(LOG_WARN, kTag, "%s: %s", "itemClicked stars not paid", key.c_str());
             return;
         }
-        const bool owned = DataManager::setItemGetted(key);
-        if (!progress.end() || !owned) {
+        if (!DataManager::setItemGetted(key)) {
+            progress.cancel();  // the stars back
             Log::print(LOG_ERROR, kTag, "%s: %s", "itemClicked item not recorded", key.c_str());
             return;
         }
+        if (!progress.end()) Log::print(LOG_ERROR, kTag, "%s: %s", "itemClicked purchase not saved", key.c_str());
         DataManager::notifyStarsChanged();
         PBase* scene = self.get();
         Node* node = bought.get();

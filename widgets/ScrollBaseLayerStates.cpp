@@ -218,11 +218,13 @@ void ScrollBaseLayer::clickedItem(KivSprite* icon, KivTouchEvent* event) {
                     engine::Log::print(engine::LOG_WARN, "ScrollBaseLayer", "%s: %s", "purchase", "not enough stars");
                     return;
                 }
-                const bool owned = DataManager::setItemGetted(row.wonKey());
-                if (!progress.end() || !owned) {
+                if (!DataManager::setItemGetted(row.wonKey())) {
+                    progress.cancel();  // the stars back
                     engine::Log::print(engine::LOG_ERROR, "ScrollBaseLayer", "%s: %s", "purchase", "not stored");
                     return;
                 }
+                if (!progress.end())
+                    engine::Log::print(engine::LOG_ERROR, "ScrollBaseLayer", "%s: %s", "purchase", "not saved");
                 DataManager::notifyStarsChanged();
                 if (ScrollBaseLayer* self = bar.get()) self->refreshItems(0.0f);
             };

@@ -47,7 +47,6 @@ protected:
         DataManager::setQuennaDressIsChanged(false);
     }
     void TearDown() override {
-        unblockWritableFolder();
         HuxUtils::s_canClickTimeMap.clear();
         EngineTest::TearDown();
     }
@@ -57,20 +56,6 @@ protected:
         ASSERT_TRUE(UserDefault::getInstance()->flush());
     }
 
-    // A plain file in place of the writable folder: nothing in it can be written (even as root).
-    void blockWritableFolder() {
-        UserDefault::getInstance();  // the store is open before the folder goes
-        _blockedPath = writablePath().substr(0, writablePath().size() - 1);
-        std::filesystem::rename(_blockedPath, _blockedPath + ".moved");
-        touchFile(_blockedPath);
-    }
-    void unblockWritableFolder() {
-        if (_blockedPath.empty()) return;
-        std::filesystem::remove(_blockedPath);
-        std::filesystem::rename(_blockedPath + ".moved", _blockedPath);
-        _blockedPath.clear();
-    }
-
     int starEvents() const { return _starEvents; }
     void listenStarEvents() {
         engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
@@ -78,7 +63,6 @@ protected:
     }
 
 private:
-    std::string _blockedPath;
     int _starEvents = 0;
 };
 
@@ -311,38 +295,89 @@ TEST_F(DataManagerTest, PendingAwardIsHandedOverAndCleared) {
 
 // ---------------------------------------------------------------- failing writes
 
-TEST_F(DataManagerTest, FailedStoreWritesReportFalseAndKeepTheOldValues) {
+// A full or read-only folder loses nothing of the session: every change is made and
+// reported as made, and the next write that succeeds stores them all.
+TEST_F(DataManagerTest, ChangesTheFileCannotTakeAreKeptAndStoredByTheNextWrite) {
     ASSERT_TRUE(DataManager::addStars(20, false));
     DataManager::setItemWaitGet("quenna_dress_12", true);
+    listenStarEvents();
     blockWritableFolder();
 
     engine::Log::clearCaptured();
-    EXPECT_FALSE(DataManager::addStars(-15, true));
-    EXPECT_TRUE(engine::Log::capturedContains("DataManager::addStars: cannot write the settings store"));
-    EXPECT_EQ(DataManager::getTotalStars(), 20);
-    EXPECT_FALSE(DataManager::setItemGetted("quenna_dress_12"));
-    EXPECT_FALSE(DataManager::isItemGetted("quenna_dress_12"));
-    EXPECT_TRUE(DataManager::isWaitItemGetted("quenna_dress_12"));
-    EXPECT_FALSE(DataManager::setItemWaitGet("stars1_5", true));
-    EXPECT_FALSE(DataManager::isWaitItemGetted("stars1_5"));
-    EXPECT_EQ(DataManager::minigameFinish(GAME_P006), -1);
-    EXPECT_EQ(DataManager::playStartAnimation(), -1);
-    EXPECT_FALSE(DataManager::skipStartAnimation());
-    EXPECT_FALSE(DataManager::setCurrentGiftDate());
-    EXPECT_FALSE(DataManager::saveCollect("p003_1.png", 3));
-    EXPECT_FALSE(DataManager::saveVectorValue({"a"}, "list"));
-    EXPECT_EQ(stored("list"), kAbsent);
+    EXPECT_TRUE(DataManager::addStars(-15, true));
+    EXPECT_TRUE(engine::Log::capturedContains(
+        "DataManager::addStars: cannot write the settings store; the change is kept and stored with the next write"));
+    EXPECT_EQ(DataManager::getTotalStars(), 5);
+    EXPECT_EQ(starEvents(), 1);
+    EXPECT_TRUE(DataManager::setItemGetted("quenna_dress_12"));
+    EXPECT_TRUE(DataManager::isItemGetted("quenna_dress_12"));
+    EXPECT_FALSE(DataManager::isWaitItemGetted("quenna_dress_12"));
+    EXPECT_TRUE(DataManager::setItemWaitGet("stars1_5", true));
+    EXPECT_EQ(DataManager::minigameFinish(GAME_P006), 1);
+    EXPECT_EQ(DataManager::playStartAnimation(), 1);
+    EXPECT_TRUE(DataManager::skipStartAnimation());
+    EXPECT_TRUE(DataManager::setCurrentGiftDate());
+    EXPECT_TRUE(DataManager::saveCollect("p003_1.png", 3));
+    EXPECT_TRUE(DataManager::saveVectorValue({"a"}, "list"));
 
-    // A later write that succeeds does not carry the failed ones to the file.
     unblockWritableFolder();
+    {
+        std::ifstream in(engine::UserDefault::getXMLFilePath());
+        const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(onDisk.find("<entry key=\"total_stars\">20</entry>"), std::string::npos) << "nothing was written yet";
+    }
     ASSERT_TRUE(DataManager::saveCollect("p003_2.png", 3));
     restartStore();
-    EXPECT_EQ(DataManager::getTotalStars(), 20);
-    EXPECT_EQ(stored("getted_items"), kAbsent);
-    EXPECT_EQ(stored("waitget_items"), "quenna_dress_12");
-    EXPECT_EQ(stored("p006_finish_times"), kAbsent);
-    EXPECT_EQ(stored("gift_last_date"), kAbsent);
-    EXPECT_EQ(stored("p003_collect"), "p003_2.png");
+    EXPECT_EQ(DataManager::getTotalStars(), 5);
+    EXPECT_EQ(stored("getted_items"), "quenna_dress_12");
+    EXPECT_EQ(stored("waitget_items"), "stars1_5");
+    EXPECT_EQ(stored("p006_finish_times"), "1");
+    EXPECT_EQ(stored("start_animation_times"), "1");
+    EXPECT_EQ(stored("skip_times"), "1");
+    EXPECT_EQ(DataManager::getGiftLastDate(), atol(KivUtils::getSystemYMD().c_str()));
+    EXPECT_EQ(stored("p003_collect"), "p003_1.png#p003_2.png");
+    EXPECT_EQ(stored("list"), "a");
+}
+
+// A value the store refuses (a NUL byte) fails its operation: nothing of it is made,
+// in memory or in the file.
+TEST_F(DataManagerTest, AnOperationWhoseValueIsRefusedFailsAndChangesNothing) {
+    const std::string nul("bad\0key", 7);
+    ASSERT_TRUE(DataManager::addStars(7, false));
+    DataManager::setItemWaitGet("quenna_dress_12", true);
+    DataManager::setItemGetted("quenna_dress_3");
+    DataManager::saveCollect("p003_1.png", 3);
+    const struct {
+        const char* name;
+        std::function<bool()> operation;
+    } rows[] = {
+        {"an owned item", [&] { return DataManager::setItemGetted(nul); }},
+        {"a waiting item", [&] { return DataManager::setItemWaitGet(nul, true); }},
+        {"a collect picture", [&] { return DataManager::saveCollect(nul, 3); }},
+        {"an own bead", [&] {
+             DiyInfo info{nul, 2};
+             return DataManager::saveDiy(info, 3);
+         }},
+        {"a list", [&] { return DataManager::saveVectorValue({"a", nul}, "list"); }},
+    };
+    const char* keys[] = {"total_stars", "getted_items", "waitget_items", "p003_collect", "p003_diy", "list"};
+    for (const auto& row : rows) {
+        std::vector<std::string> before;
+        for (const char* key : keys) before.push_back(stored(key));
+        engine::Log::clearCaptured();
+        EXPECT_FALSE(row.operation()) << row.name;
+        EXPECT_TRUE(engine::Log::capturedContains("a value was refused by the settings store; nothing changed"))
+            << row.name;
+        EXPECT_FALSE(DataManager::isItemGetted(nul)) << row.name;
+        EXPECT_FALSE(DataManager::isWaitItemGetted(nul)) << row.name;
+        std::vector<std::string> after;
+        for (const char* key : keys) after.push_back(stored(key));
+        EXPECT_EQ(after, before) << row.name;
+        restartStore();
+        after.clear();
+        for (const char* key : keys) after.push_back(stored(key));
+        EXPECT_EQ(after, before) << row.name << ", in the file";
+    }
 }
 
 // ---------------------------------------------------------------- photos (real drawing)
@@ -491,12 +526,9 @@ TEST_F(DataManagerPhotoTest, AFailedPhotoWriteLeavesTheRecentListAlone) {
 
     std::filesystem::remove(writablePath() + "alter_2_icon.png");
     // Nothing in the folder can be written.
-    const std::string folder = writablePath().substr(0, writablePath().size() - 1);
-    std::filesystem::rename(folder, folder + ".moved");
-    touchFile(folder);
+    blockWritableFolder();
     EXPECT_FALSE(save());
-    std::filesystem::remove(folder);
-    std::filesystem::rename(folder + ".moved", folder);
+    unblockWritableFolder();
     restartStore();
     EXPECT_EQ(stored("alter"), "alter_1.jpg");
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/audio/AudioEngine.h"
@@ -161,8 +162,24 @@ void EngineTest::TearDown() {
     AutoreleasePool::getInstance()->clear();
     AudioEngine::destroyInstance();
     UserDefault::destroyInstance();
+    unblockWritableFolder();
     removeTree(_writable);
     Clock::useSystem();
+}
+
+void EngineTest::blockWritableFolder() {
+    if (!_blocked.empty()) return;
+    UserDefault::getInstance();
+    _blocked = _writable.substr(0, _writable.size() - 1);
+    std::filesystem::rename(_blocked, _blocked + ".moved");
+    std::ofstream(_blocked) << "x";
+}
+
+void EngineTest::unblockWritableFolder() {
+    if (_blocked.empty()) return;
+    std::filesystem::remove(_blocked);
+    std::filesystem::rename(_blocked + ".moved", _blocked);
+    _blocked.clear();
 }
 
 void EngineTest::stepFrames(int frames) {

@@ -48,6 +48,11 @@ protected:
     // job handed to them, their results waiting for the main thread; false when they never do.
     // In place of a sleep that guesses how long the machine takes.
     static bool waitForWorkers(double limitSeconds = 60.0);
+    // A plain file in place of the writable folder, as a read-only or full folder: nothing
+    // in it can be written, even as root. The settings store is read first. Undone by
+    // unblockWritableFolder or at the test's end.
+    void blockWritableFolder();
+    void unblockWritableFolder();
     // Whether stepped frames also visit and draw the scene.
     void setDrawFrames(bool draw) { _draw = draw; }
 
@@ -67,6 +72,7 @@ private:
 
     engine::Scene* _scene = nullptr;
     std::string _writable;
+    std::string _blocked;
     bool _draw = false;
 };
 

@@ -171,6 +171,58 @@ TEST_F(ProgressChild, DISABLED_PlaysProgressUntilKilled) {
     }
 }
 
+// A progress folder that takes no write (read-only or full): what the child earns in
+// the session stays in the game and on the map's counter, and the next write that
+// succeeds stores all of it.
+TEST_F(ProgressChild, ProgressEarnedWhileNoWriteSucceedsIsKeptAndStoredByTheNextWrite) {
+    apptest::TestSceneLoader room(GAME_P007, &KillRoom::create, &KillRoom::preload);
+    ASSERT_TRUE(DataManager::addStars(5, false));
+    launch(false);
+    ASSERT_TRUE(driver().waitScene("P013Welcome", 8)) << driver().lastError();
+    driver().step(3.5f);
+    ASSERT_TRUE(driver().tap("play")) << driver().lastError();
+    driver().step(3.5f);
+    ASSERT_TRUE(driver().tap("skip")) << driver().lastError();
+    ASSERT_TRUE(driver().waitScene("P014", 10)) << driver().lastError();
+    blockWritableFolder();
+
+    takeTheGift();
+    EXPECT_FALSE(DailyBonus::isDailyBonusEnable()) << "the day's gift is given";
+    const int afterGift = DataManager::getTotalStars();
+    ASSERT_TRUE(enterRoom(GAME_P007, 30.0f)) << driver().lastError();
+    driver().step(0.5f);
+    buyAnItem(running<KillRoom>(), 1);
+    EXPECT_TRUE(DataManager::isItemGetted("p007_kill_item_1"));
+    EXPECT_EQ(DataManager::getTotalStars(), afterGift - kItemPrice);
+    engine::Log::clearCaptured();
+    running<KillRoom>()->showStarDialog(3, 1.0f);
+    EXPECT_TRUE(engine::Log::capturedContains("showStarDialog: progress not saved; kept for the next write"));
+    EXPECT_EQ(MainEvents::getStarEvent().stars, 3) << "the award is handed to the map";
+    ASSERT_TRUE(backOnMap(40.0f)) << driver().lastError();
+    ASSERT_TRUE(driver().stepUntil(
+        [this] {
+            auto* map = running<P014>();
+            return map && map->entryDone;
+        },
+        "the map's arrival to end", 20.0f));
+    driver().step(1.0f);
+    const int earned = afterGift - kItemPrice + 3;
+    EXPECT_EQ(DataManager::getTotalStars(), earned);
+    EXPECT_EQ(starCounterText(), std::to_string(earned)) << "the award reached the map";
+
+    // Writable again: the next write (the room finished once more) holds everything.
+    unblockWritableFolder();
+    ASSERT_TRUE(enterRoom(GAME_P007, 30.0f)) << driver().lastError();
+    driver().step(0.5f);
+    running<KillRoom>()->showStarDialog(1, 1.0f);
+    ASSERT_TRUE(backOnMap(40.0f)) << driver().lastError();
+    engine::UserDefault::destroyInstance();
+    EXPECT_EQ(DataManager::getTotalStars(), earned + 1);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("p007_finish_times"), 2);
+    EXPECT_TRUE(DataManager::isItemGetted("p007_kill_item_1"));
+    EXPECT_EQ(DataManager::getGiftLastDate(), atol(KivUtils::getSystemYMD().c_str()));
+}
+
 // ---------------------------------------------------------------- the parent
 
 std::vector<std::string> split(const std::string& text) {
