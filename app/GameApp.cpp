@@ -4,12 +4,14 @@
 #include <string>
 
 #include "app/Common.h"
+#include "app/PBase.h"
 #include "app/Splash.h"
 #include "config/ConfigLanguageSetting.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Event.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "framework/bridge/KivUtils.h"
 
@@ -22,6 +24,8 @@ using engine::Director;
 
 namespace {
 constexpr const char* kTag = "KivUtils";
+// The Java part's album folder for a name (the folder photos are saved into).
+constexpr int kAlbumFolderAction = 5;
 }  // namespace
 
 GameApp::GameApp() = default;
@@ -78,9 +82,28 @@ bool GameApp::applicationDidFinishLaunching() {
         onMoreGameEvent(event ? static_cast<const char*>(event->getUserData()) : nullptr);
     });
 
+    removeStaleTemporaries();
+
     engine::Log::print(engine::LOG_DEBUG, kTag, "%s: %s", "applicationDidFinishLaunching",
                        "-- APP TARGET Google --");
     return true;
+}
+
+void GameApp::removeStaleTemporaries() {
+    using engine::FileUtils;
+    const std::string writable = FileUtils::getInstance()->getWritablePath();
+    int removed = FileUtils::removeStaleTemporariesIn(writable, true);
+    // The game writes straight into these two, never below them.
+    const std::string folders[] = {KivUtils::getTemporaryFolderPath(),
+                                   KivUtils::callaction_retstr(kAlbumFolderAction, PBase::ALBUM_FOLDER_NAME)};
+    for (const std::string& folder : folders) {
+        if (!folder.empty() && !FileUtils::isPathInside(writable, folder))
+            removed += FileUtils::removeStaleTemporariesIn(folder, false);
+    }
+    if (removed > 0) {
+        engine::Log::print(engine::LOG_DEBUG, kTag, "%s: %d %s", "removeStaleTemporaries", removed,
+                           "leftovers of unfinished writes removed");
+    }
 }
 
 void GameApp::onMoreGameEvent(const char* what) {

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "engine/base/Log.h"
@@ -75,6 +77,30 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
 
 std::atomic<unsigned> g_tempCounter{0};
 
+// True when `name` from `at` on is "<pid>_<n>" (the tail writeFileAtomically puts
+// after ".tmp") and that process is gone: never this one, nor one that still runs.
+bool writerGone(const std::string& name, size_t at) {
+    const char* p = name.c_str() + at;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;  // no sign, no blank
+    char* end = nullptr;
+    errno = 0;
+    long pid = std::strtol(p, &end, 10);
+    if (*end != '_' || errno == ERANGE || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    const char* n = end + 1;
+    if (!*n || std::strspn(n, "0123456789") != std::strlen(n)) return false;
+    if (pid == static_cast<long>(::getpid())) return false;  // a write of this very process
+    // EPERM: the process lives under another user; only "no such process" means gone.
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+int unlinkAll(const std::vector<std::string>& paths) {
+    int removed = 0;
+    for (const std::string& path : paths) {
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
 }  // namespace
 
 int FileUtils::removeStaleTemporaries(const std::string& fullPath) {
@@ -87,24 +113,33 @@ int FileUtils::removeStaleTemporaries(const std::string& fullPath) {
     for (std::filesystem::directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        // "<name>.tmp<pid>_<n>": anything else is not one of ours.
-        const char* p = name.c_str() + prefix.size();
-        char* end = nullptr;
-        errno = 0;
-        long pid = std::strtol(p, &end, 10);
-        if (end == p || *end != '_' || errno == ERANGE || pid <= 0) continue;
-        const char* n = end + 1;
-        if (!*n || std::strspn(n, "0123456789") != std::strlen(n)) continue;
-        if (pid == static_cast<long>(::getpid())) continue;  // a flush of this very process
-        // EPERM: the process lives under another user; only "no such process" means gone.
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        stale.push_back(folder + name);
+        if (writerGone(name, prefix.size())) stale.push_back(folder + name);
     }
-    int removed = 0;
-    for (const std::string& path : stale) {
-        if (::unlink(path.c_str()) == 0) ++removed;
+    return unlinkAll(stale);
+}
+
+int FileUtils::removeStaleTemporariesIn(const std::string& folder, bool subfolders) {
+    if (folder.empty() || folder[0] != '/') return 0;
+    namespace fs = std::filesystem;
+    std::vector<std::string> stale;
+    auto consider = [&stale](const fs::directory_entry& entry) {
+        std::error_code ec;
+        if (!fs::is_regular_file(entry.symlink_status(ec))) return;
+        const std::string name = entry.path().filename().string();
+        // A name of its own before ".tmp": writeFileAtomically never writes a bare one.
+        const size_t tmp = name.rfind(".tmp");
+        if (tmp == std::string::npos || tmp == 0) return;
+        if (writerGone(name, tmp + 4)) stale.push_back(entry.path().string());
+    };
+    std::error_code ec;
+    if (subfolders) {
+        for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), last;
+             !ec && it != last; it.increment(ec))
+            consider(*it);
+    } else {
+        for (fs::directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) consider(*it);
     }
-    return removed;
+    return unlinkAll(stale);
 }
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t size, bool sync) {

@@ -92,6 +92,10 @@ public:
     // writer was killed: only those whose writing process is gone, never one a
     // running process (this one included) is still writing. Returns how many.
     static int removeStaleTemporaries(const std::string& fullPath);
+    // The same for every file of `folder` (absolute), and of the folders below it
+    // when `subfolders` (links are not followed): each "<name>.tmp<pid>_<n>" whose
+    // writing process is gone. Returns how many.
+    static int removeStaleTemporariesIn(const std::string& folder, bool subfolders);
 
 private:
     FileUtils();

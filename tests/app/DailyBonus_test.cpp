@@ -366,6 +366,49 @@ TEST_F(DailyBonusTest, ReceivedGiftsShowTheirReceivedLook) {
     }
 }
 
+// A week of gifts, a day a visit: from the second day the wheel shows each gift received
+// before in its received picture (the sprite's "_gift" replaced by "_s"), and no picture
+// the wheel asks for is missing.
+TEST_F(DailyBonusTest, OverAWeekEachReceivedGiftShowsItsReceivedPicture) {
+    writeFile("dailytest/map.json", kMapLayout);
+    MapStandIn* map = MapStandIn::make("dailytest/map.json");
+    scene()->addChild(map);
+    std::set<int> given;
+    for (int visit = 1; visit <= DailyBonus::GIFT_COUNT; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        engine::Log::clearCaptured();
+        ASSERT_TRUE(DailyBonus::isDailyBonusEnable());
+        ASSERT_NE(open(map), nullptr);
+        for (int day = 1; day <= DailyBonus::GIFT_COUNT; ++day) {
+            SCOPED_TRACE("gift of day " + std::to_string(day));
+            const bool got = given.count(day) > 0;
+            char picture[64];
+            snprintf(picture, sizeof(picture), "game/01_common/dailybonus/day%03i%s.png", day, got ? "_s" : "_gift");
+            KivSprite* sprite = gift(day);
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->isSelected(), got);
+            EXPECT_EQ(sprite->getSpriteFileName(), picture);
+            engine::Texture2D* shown = engine::TextureCache::getInstance()->getTextureForKey(picture);
+            EXPECT_NE(shown, nullptr);
+            EXPECT_EQ(sprite->getTexture(), shown);
+        }
+        const int day = bonus->getGiftDay();
+        EXPECT_EQ(given.count(day), 0u) << "a gift is given once";
+        tapWheel();
+        stepFor(7.0f);
+        EXPECT_TRUE(received(DailyBonus::itemsKeys[day - 1]));
+        given.insert(day);
+        for (const std::string& line : engine::Log::captured()) {
+            EXPECT_NE(line.compare(0, 2, "E/"), 0) << line;
+            EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+        }
+        EXPECT_FALSE(DailyBonus::isDailyBonusEnable()) << "one gift a day";
+        _t0 += kDayMs;
+        frame();
+    }
+    EXPECT_FALSE(DailyBonus::isDailyBonusEnable()) << "all seven gifts were given";
+}
+
 TEST_F(DailyBonusTest, TheWheelIsLockedForASecondAndAHalfAfterEntering) {
     leaveOnly({"stars6_15"});
     ASSERT_NE(open(nullptr, false), nullptr);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/PBase.h"
 #include "app/Splash.h"
 #include "app/P013.h"
 #include "config/CommonTemplate.h"
@@ -18,6 +21,8 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "framework/bridge/TovModalDialog.h"
+#include "tests/engine/platform/LeftoverTemporaries.h"
+#include "tests/engine/platform/ScratchFolder.h"
 #include "tests/framework/bridge/BridgeTestSupport.h"
 
 using engine::Director;
@@ -31,6 +36,8 @@ constexpr int kMoreGameEvents = 89;
 constexpr int kMoreGameData = 21;
 constexpr int kRatingCheck = 22;
 constexpr int kInterstitial = 31;
+constexpr int kAlbumFolder = 5;
+constexpr int kTemporaryFolder = 40;
 
 class GameAppTest : public bridgetest::BridgeTest {
 protected:
@@ -256,6 +263,37 @@ TEST_F(GameAppTest, MoreGameEventPlaysOnlyTheThreeTexts) {
             EXPECT_TRUE(Common::sound.getParams().empty());
         }
     }
+}
+
+// Writes cut short by a kill leave their temporaries in every folder the game writes: the
+// launch removes those whose writer is gone, in the writable folder and below it, and in
+// the Java part's temporary and album folders beside it.
+TEST_F(GameAppTest, TheLaunchRemovesTheTemporariesOfGoneWritersWhereverTheGameWrites) {
+    namespace fs = std::filesystem;
+    testsupport::ScratchFolder device;
+    const std::string cache = device.path() + "cache/";
+    const std::string pictures = device.path() + "Pictures/" + PBase::ALBUM_FOLDER_NAME + "/";
+    java.setAnswer(kTemporaryFolder, cache);
+    java.setAnswer(kAlbumFolder, pictures);
+    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    testsupport::RunningChild running;
+    ASSERT_GT(running.pid(), 0);
+    const pid_t gone = testsupport::endedProcessId();
+    ASSERT_GT(gone, 0);
+    const std::vector<testsupport::LeftoverName> names = testsupport::leftoverNames(gone, running.pid());
+    const std::string folders[] = {writable, writable + "tmp/", writable + "album/" + PBase::ALBUM_FOLDER_NAME + "/",
+                                   cache, pictures};
+    for (const std::string& folder : folders) {
+        fs::create_directories(folder);
+        for (const auto& n : names) std::ofstream(folder + n.name) << "partial";
+    }
+
+    launch("GOOGLE_PLAY");
+    for (const std::string& folder : folders) {
+        for (const auto& n : names) EXPECT_EQ(fs::exists(folder + n.name), !n.removed) << folder << n.name;
+    }
+    ASSERT_EQ(java.countOf(kAlbumFolder), 1u);
+    EXPECT_EQ(java.callsWithCode(kAlbumFolder)[0].text, PBase::ALBUM_FOLDER_NAME);
 }
 
 // ---- splash ----

@@ -10,6 +10,7 @@
 
 #include "EngineTest.h"
 #include "engine/platform/Image.h"
+#include "tests/engine/platform/LeftoverTemporaries.h"
 
 namespace {
 
@@ -89,6 +90,28 @@ TEST_F(PemberloTest, TheGameLaunchesThroughTheSplashAndTheWelcomeSceneToTheMainM
         "expect-scene splash\nwait 2.5\nexpect-scene splash\nwait-scene P013Welcome 1\nwait 3.5\n"
         "tap-node play\nwait 3.5\ntap-node skip\nwait-scene P014 20\n");
     EXPECT_EQ(run("--script '" + s + "'", out), 0) << out;
+}
+
+// A kill in the middle of a write leaves its temporary: the next launch removes
+// those of writers that are gone, in the writable folder, the temporary folder and
+// the album, and leaves every other file.
+TEST_F(PemberloTest, TheLaunchRemovesTheTemporariesOfKilledWrites) {
+    testsupport::RunningChild running;
+    ASSERT_GT(running.pid(), 0);
+    const pid_t gone = testsupport::endedProcessId();
+    ASSERT_GT(gone, 0);
+    const auto names = testsupport::leftoverNames(gone, running.pid());
+    const std::string writable = dir + "writable/";
+    const std::string folders[] = {writable, writable + "tmp/", writable + "album/PrincessQuenna/"};
+    for (const std::string& folder : folders) {
+        fs::create_directories(folder);
+        for (const auto& n : names) std::ofstream(folder + n.name) << "partial";
+    }
+    std::string out;
+    ASSERT_EQ(run("--script '" + script("wait 0.2\n") + "'", out), 0) << out;
+    for (const std::string& folder : folders) {
+        for (const auto& n : names) EXPECT_EQ(fs::exists(folder + n.name), !n.removed) << folder << n.name;
+    }
 }
 
 // The tour scripts/run plays when no window can be shown.

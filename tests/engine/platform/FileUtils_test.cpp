@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "tests/engine/platform/LeftoverTemporaries.h"
 #include "tests/engine/platform/ScratchFolder.h"
 
 using engine::FileUtils;
@@ -232,6 +233,55 @@ TEST_F(FileUtilsTest, FileOperationsInTheWritableFolder) {
 
     EXPECT_FALSE(fu->writeStringToFile("x", w + "no/such/folder/f.txt"));
     EXPECT_TRUE(engine::Log::capturedContains("cannot write"));
+}
+
+// A kill midway through a write leaves its temporary: the folder-wide clean-up
+// removes those of a writer that is gone, below the folder too, and nothing else.
+TEST_F(FileUtilsTest, TemporariesOfAGoneWriterAreRemovedInTheFolderAndBelowIt) {
+    namespace fs = std::filesystem;
+    testsupport::RunningChild running;
+    ASSERT_GT(running.pid(), 0);
+    const pid_t gone = testsupport::endedProcessId();
+    ASSERT_GT(gone, 0);
+    const std::vector<testsupport::LeftoverName> names = testsupport::leftoverNames(gone, running.pid());
+    const std::string writable = fu->getWritablePath();
+    const std::string beside = scratch.path() + "cache/";
+    const std::string outside = scratch.path() + "outside/";
+    struct Folder {
+        std::string path;
+        bool cleaned;
+    };
+    const Folder folders[] = {
+        {writable, true},
+        {writable + "tmp/", true},
+        {writable + "album/PrincessQuenna/", true},
+        {beside, true},
+        {beside + "below/", false},  // the folder beside is cleaned without its subfolders
+        {outside, false},            // reached from the writable folder only through a link
+    };
+    for (const Folder& f : folders)
+        for (const auto& n : names) writeText(f.path + n.name, "partial");
+    fs::create_directory_symlink(outside, writable + "link");
+    // A folder or a link named like a temporary is no temporary.
+    const std::string dir = writable + "x.png.tmp" + std::to_string(gone) + "_0/";
+    fs::create_directories(dir);
+    const std::string link = writable + "y.png.tmp" + std::to_string(gone) + "_0";
+    fs::create_symlink(outside + "p001_1.png", link);
+
+    int expected = 0;
+    for (const auto& n : names) expected += n.removed ? 4 : 0;
+    EXPECT_EQ(FileUtils::removeStaleTemporariesIn(writable, true) + FileUtils::removeStaleTemporariesIn(beside, false),
+              expected);
+    for (const Folder& f : folders) {
+        for (const auto& n : names) {
+            EXPECT_EQ(fs::exists(f.path + n.name), !(f.cleaned && n.removed)) << f.path << n.name;
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(FileUtils::removeStaleTemporariesIn(writable, true), 0);
+    EXPECT_EQ(FileUtils::removeStaleTemporariesIn(scratch.path() + "missing/", true), 0);
+    EXPECT_EQ(FileUtils::removeStaleTemporariesIn("", true), 0);
 }
 
 // Readers on worker threads while the main thread changes the search paths and
