@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/Common.h"
-#include "app/PBase.h"
 #include "app/Splash.h"
 #include "config/ConfigLanguageSetting.h"
 #include "engine/base/Log.h"
@@ -24,8 +23,6 @@ using engine::Director;
 
 namespace {
 constexpr const char* kTag = "KivUtils";
-// The Java part's album folder for a name (the folder photos are saved into).
-constexpr int kAlbumFolderAction = 5;
 }  // namespace
 
 GameApp::GameApp() = default;
@@ -93,13 +90,12 @@ void GameApp::removeStaleTemporaries() {
     using engine::FileUtils;
     const std::string writable = FileUtils::getInstance()->getWritablePath();
     int removed = FileUtils::removeStaleTemporariesIn(writable, true);
-    // The game writes straight into these two, never below them.
-    const std::string folders[] = {KivUtils::getTemporaryFolderPath(),
-                                   KivUtils::callaction_retstr(kAlbumFolderAction, PBase::ALBUM_FOLDER_NAME)};
-    for (const std::string& folder : folders) {
-        if (!folder.empty() && !FileUtils::isPathInside(writable, folder))
-            removed += FileUtils::removeStaleTemporariesIn(folder, false);
-    }
+    // The game writes straight into the Java part's temporary folder, never below it. The
+    // album's folder is cleaned when a picture is saved into it (asking for it here
+    // could ask the player for a permission).
+    const std::string temporary = KivUtils::getTemporaryFolderPath();
+    if (!temporary.empty() && !FileUtils::isPathInside(writable, temporary))
+        removed += FileUtils::removeStaleTemporariesIn(temporary, false);
     if (removed > 0) {
         engine::Log::print(engine::LOG_DEBUG, kTag, "%s: %d %s", "removeStaleTemporaries", removed,
                            "leftovers of unfinished writes removed");

@@ -55,8 +55,8 @@ public:
 private:
     static void onMoreGameEvent(const char* what);
     // Removes what writes cut short by a kill left behind (their writer is gone), in every
-    // folder the game writes: the writable folder and those below it, and the Java part's
-    // temporary and album folders.
+    // folder the game writes at once: the writable folder and those below it, and the Java
+    // part's temporary folder.
     static void removeStaleTemporaries();
 
     int64_t backgroundTimeMs = 0;

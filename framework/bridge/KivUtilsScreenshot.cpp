@@ -278,6 +278,8 @@ bool KivUtils::saveLastScreenShotToSystemAlbum(const char* name, bool jpg, bool 
         return false;
     }
     if (folder.back() != '/') folder += '/';
+    // What saves cut short by a kill left there.
+    engine::FileUtils::removeStaleTemporariesIn(folder, false);
 
     std::string base;
     if (name) {

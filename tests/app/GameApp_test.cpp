@@ -267,14 +267,12 @@ TEST_F(GameAppTest, MoreGameEventPlaysOnlyTheThreeTexts) {
 
 // Writes cut short by a kill leave their temporaries in every folder the game writes: the
 // launch removes those whose writer is gone, in the writable folder and below it, and in
-// the Java part's temporary and album folders beside it.
+// the Java part's temporary folder beside it. It does not ask for the album's folder.
 TEST_F(GameAppTest, TheLaunchRemovesTheTemporariesOfGoneWritersWhereverTheGameWrites) {
     namespace fs = std::filesystem;
     testsupport::ScratchFolder device;
     const std::string cache = device.path() + "cache/";
-    const std::string pictures = device.path() + "Pictures/" + PBase::ALBUM_FOLDER_NAME + "/";
     java.setAnswer(kTemporaryFolder, cache);
-    java.setAnswer(kAlbumFolder, pictures);
     const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
     testsupport::RunningChild running;
     ASSERT_GT(running.pid(), 0);
@@ -282,7 +280,7 @@ TEST_F(GameAppTest, TheLaunchRemovesTheTemporariesOfGoneWritersWhereverTheGameWr
     ASSERT_GT(gone, 0);
     const std::vector<testsupport::LeftoverName> names = testsupport::leftoverNames(gone, running.pid());
     const std::string folders[] = {writable, writable + "tmp/", writable + "album/" + PBase::ALBUM_FOLDER_NAME + "/",
-                                   cache, pictures};
+                                   cache};
     for (const std::string& folder : folders) {
         fs::create_directories(folder);
         for (const auto& n : names) std::ofstream(folder + n.name) << "partial";
@@ -292,8 +290,7 @@ TEST_F(GameAppTest, TheLaunchRemovesTheTemporariesOfGoneWritersWhereverTheGameWr
     for (const std::string& folder : folders) {
         for (const auto& n : names) EXPECT_EQ(fs::exists(folder + n.name), !n.removed) << folder << n.name;
     }
-    ASSERT_EQ(java.countOf(kAlbumFolder), 1u);
-    EXPECT_EQ(java.callsWithCode(kAlbumFolder)[0].text, PBase::ALBUM_FOLDER_NAME);
+    EXPECT_EQ(java.countOf(kAlbumFolder), 0u);
 }
 
 // ---- splash ----

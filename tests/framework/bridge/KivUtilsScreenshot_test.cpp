@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "framework/bridge/KivUtils.h"
 #include "framework/nodes/KivLayer.h"
+#include "tests/engine/platform/LeftoverTemporaries.h"
 
 using namespace engine;
 using host::RecordingJavaPart;
@@ -556,6 +558,23 @@ TEST_F(AlbumTest, SavesWithinOneSecondKeepEveryPicture) {
     EXPECT_EQ(FileUtils::getInstance()->listFiles(album), expected);
     ASSERT_EQ(java.countOf(17), 3u);
     EXPECT_EQ(java.callsWithCode(17)[2].text, album + "/" + expected[2]);
+}
+
+// A save into the album cut short by a kill leaves its temporary there: the next save
+// removes those whose writer is gone, and nothing else.
+TEST_F(AlbumTest, ASaveRemovesWhatKilledSavesLeftInTheAlbum) {
+    const std::string outside = enginetest::makeTempDir("pemberlo-album-");
+    java.setAnswer(5, outside);
+    testsupport::RunningChild running;
+    ASSERT_GT(running.pid(), 0);
+    const pid_t gone = testsupport::endedProcessId();
+    ASSERT_GT(gone, 0);
+    const std::vector<testsupport::LeftoverName> names = testsupport::leftoverNames(gone, running.pid());
+    for (const auto& n : names) std::ofstream(outside + n.name) << "partial";
+    capture();
+    ASSERT_TRUE(KivUtils::saveLastScreenShotToSystemAlbum("Game", true, false));
+    for (const auto& n : names) EXPECT_EQ(FileUtils::getInstance()->isFileExist(outside + n.name), !n.removed) << n.name;
+    enginetest::removeTree(outside);
 }
 
 TEST_F(AlbumTest, NothingWrittenTellsTheJavaPartNothing) {
