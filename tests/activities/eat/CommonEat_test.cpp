@@ -3,6 +3,7 @@
 // snapshot hooks, on the generated asset pack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@
 #include "engine/platform/Image.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/skeleton/Animation.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/Slot.h"
+#include "framework/graphics/KivSkeletonAnimation.h"
 #include "framework/nodes/KivButton.h"
 #include "framework/nodes/KivLayerJson.h"
 #include "framework/nodes/KivScrollItem.h"
@@ -342,6 +347,68 @@ TEST_F(CommonEatTest, APeopleAndAnAnimalSitAtTheirTemplatesPlaces) {
     EXPECT_NEAR(scene->guestOn(6)->getPositionX(), person->getPositionX(), 0.01f);
     EXPECT_NEAR(scene->guestOn(7)->getPositionY(), animal->getPositionY(), 0.01f);
     EXPECT_FLOAT_EQ(scene->guestOn(7)->getScale(), 1.0f);
+}
+
+// Every person of the meal wearing a crown keeps it inside the window, at rest and
+// through each of its animations.
+TEST_F(CommonEatTest, ASeatedGuestsCrownStaysInsideTheWindowThroughItsAnimations) {
+    CommonEat* scene = seated();
+    const struct {
+        const char* key;
+        const char* category;
+        int crown;
+        const char* slot;
+    } people[] = {
+        {"quenna", "quenna_crown", 1, "crown"},   {"fguest_a", "fguest_crown", 1, "tire"},
+        {"fguest_b", "fguest_crown", 5, "tire"},  {"fguest_c", "fguest_crown", 9, "tire"},
+        {"ombri", "fguest_crown", 1, "tire"},     {"torvi", "fguest_crown", 20, "tire"},
+        {"mguest_a", "mguest_crown", 1, "crown"}, {"mguest_b", "mguest_crown", 4, "crown"},
+    };
+    const int freeSeats[] = {1, 3, 4, 5, 6, 7, 8};
+    const float top = scene->visibleRect.getMaxY();
+    int seatIndex = 0;
+    for (const auto& person : people) {
+        SCOPED_TRACE(person.key);
+        Model* guest = nullptr;
+        if (std::string(person.key) == "quenna") {
+            guest = scene->guestOn(CommonEat::HEROINE_SEAT);
+        } else {
+            const int seat = freeSeats[seatIndex++];
+            ASSERT_TRUE(scene->setNpcIsSit(person.key, true, seat, seat));
+            guest = scene->guestOn(seat);
+        }
+        ASSERT_NE(guest, nullptr);
+        ASSERT_NE(guest->skeleton, nullptr);
+        guest->changeDressUp(person.category, person.crown, false);
+        KivSkeletonAnimation* skeleton = guest->skeleton;
+        const engine::skeleton::Slot* slot = skeleton->getSkeleton()->findSlot(person.slot);
+        ASSERT_NE(slot, nullptr);
+        // The highest point of the crown's picture in the window.
+        auto crownTop = [&] {
+            std::vector<float> vertices;
+            skeleton->getSkeleton()->computeWorldVertices(*slot, vertices);
+            float high = -1.0e9f;
+            for (size_t i = 0; i + 1 < vertices.size(); i += 2)
+                high = std::max(high, skeleton->convertToWorldSpace(Vec2(vertices[i], vertices[i + 1])).y);
+            return high;
+        };
+        skeleton->clearTracks();
+        skeleton->setToSetupPose();
+        skeleton->updateWorldTransform();
+        ASSERT_GT(crownTop(), -1.0e9f) << "the crown shows";
+        EXPECT_LE(crownTop(), top) << "at rest";
+        for (const auto& animation : skeleton->getSkeletonData()->getAnimations()) {
+            skeleton->clearTracks();
+            skeleton->setToSetupPose();
+            ASSERT_NE(skeleton->playAnimation(animation->getName().c_str(), false, 0), nullptr);
+            float highest = -1.0e9f;
+            for (float t = 0.0f; t <= animation->getDuration() + 0.05f; t += 1.0f / 30.0f) {
+                skeleton->update(1.0f / 30.0f);
+                highest = std::max(highest, crownTop());
+            }
+            EXPECT_LE(highest, top) << animation->getName();
+        }
+    }
 }
 
 TEST_F(CommonEatTest, GuestsGetTheirClickVoicesByKind) {

@@ -377,6 +377,44 @@ TEST_F(P011Test, TheCountdownEndsAtZeroOrBelowAndOpensTheDecoration) {
     }
 }
 
+// Once in, the countdown panel lies in the window clear of every common button:
+// the home and camera buttons where they rest, and the places the back and next
+// buttons and the camera's second slot take.
+TEST_F(P011Test, TheCountdownRestsInTheWindowClearOfTheCommonButtons) {
+    P011_003* scene = makeCatch(false);
+    scene->showCommonButton(scene->homeButton, 0.5f, ButtonActionFly);
+    scene->showCommonButton(scene->cameraButton, 0.5f, ButtonActionFly);
+    scene->beginAnimation();
+    holdSpawns();
+    stepFor(1.2f);
+    auto* panel = dynamic_cast<KivSprite*>(scene->sceneJson->getSubNode("time"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(countdown()->isVisible()) << "the panel is in";
+    const engine::Rect box = panel->getContentRectInWorld();
+    EXPECT_TRUE(scene->visibleRect.containsPoint(box.origin) &&
+                scene->visibleRect.containsPoint(Vec2(box.getMaxX(), box.getMaxY())))
+        << box.origin.x << ", " << box.origin.y << " " << box.size.width << " x " << box.size.height;
+
+    const engine::Size buttonSize = scene->cameraButton->getContentSize();
+    auto slot = [&](const Vec2& centre) {
+        return engine::Rect(centre.x - buttonSize.width / 2, centre.y - buttonSize.height / 2, buttonSize.width,
+                            buttonSize.height);
+    };
+    const struct {
+        const char* name;
+        engine::Rect rect;
+    } buttons[] = {
+        {"home", scene->homeButton->getContentRectInWorld()},
+        {"camera", scene->cameraButton->getContentRectInWorld()},
+        {"back", slot(scene->getButtonPosition(true, 1))},
+        {"next", slot(scene->getButtonPosition(false, 1))},
+        {"camera beside next", slot(scene->getButtonPosition(false, 2))},
+    };
+    for (const auto& button : buttons)
+        EXPECT_FALSE(box.intersectsRect(button.rect))
+            << button.name << " at " << button.rect.origin.x << ", " << button.rect.origin.y;
+}
+
 TEST_F(P011Test, TheLastTenSecondsTick) {
     P011_003* scene = makeCatch(false);
     countdown()->setString("12");

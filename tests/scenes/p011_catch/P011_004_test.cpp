@@ -188,6 +188,81 @@ TEST_F(P011Test, ADragOutLandsOnThePlateOrGoesBack) {
     EXPECT_EQ(scene->m_pDecoLayer->decoContainer->getChildrenCount(), 1u);
 }
 
+// A sticker dropped on the plate stays exactly where it was let go: at the centre
+// and just inside each rim it lies on the plate's picture; up to 20 points beyond
+// the rim it is still taken, farther out it goes back to the bar.
+TEST_F(P011Test, ADroppedStickerLiesWhereItWasLetGoOnThePlate) {
+    P011_004::s_iPanCakeNum = 3;
+    P011_004* scene = makeDeco();
+    stepFor(4.0f);
+    auto* plate = dynamic_cast<KivSprite*>(scene->m_pPlateLayer->getChildByName("plate"));
+    ASSERT_NE(plate, nullptr);
+    const engine::Rect box = plate->getContentRectInWorld();
+    const Vec2 centre(box.getMidX(), box.getMidY());
+    const struct {
+        const char* where;
+        Vec2 at;
+        bool kept;
+        bool onPlate;
+    } rows[] = {
+        {"centre", centre, true, true},
+        {"inside the left rim", Vec2(box.getMinX() + 10, centre.y), true, true},
+        {"inside the right rim", Vec2(box.getMaxX() - 10, centre.y), true, true},
+        {"inside the top rim", Vec2(centre.x, box.getMaxY() - 10), true, true},
+        {"inside the bottom rim", Vec2(centre.x, box.getMinY() + 10), true, true},
+        {"15 beyond the left rim", Vec2(box.getMinX() - 15, centre.y), true, false},
+        {"30 beyond the left rim", Vec2(box.getMinX() - 30, centre.y), false, false},
+        {"30 below the bottom rim", Vec2(centre.x, box.getMinY() - 30), false, false},
+        {"far off", Vec2(60, 700), false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        const size_t before = scene->m_pDecoLayer->decoContainer->getChildrenCount();
+        KivSprite* icon = KivSprite::create();
+        icon->setUserTag(4.0f);
+        KivSprite* dragged = KivSprite::create(P011_004::stickerFile(4), true);
+        scene->addChild(dragged, 500);
+        dragged->setPosition(Vec2(1300, 400));
+        dragged->saveCurrentProperties();
+        dragged->setPosition(row.at);
+        icon->setUserData(dragged);
+        scene->onDecoDragEnd(icon, nullptr);
+        const engine::Vector<Node*> stickers = scene->m_pDecoLayer->decoContainer->getChildren();
+        ASSERT_EQ(stickers.size(), before + (row.kept ? 1 : 0));
+        if (row.kept) {
+            Node* sticker = stickers.back();
+            const Vec2 landed = sticker->getParent()->convertToWorldSpace(sticker->getPosition());
+            EXPECT_LT(landed.distance(row.at), 0.5f) << landed.x << ", " << landed.y;
+            EXPECT_EQ(box.containsPoint(landed), row.onPlate) << landed.x << ", " << landed.y;
+        } else {
+            stepFor(0.5f);
+            EXPECT_EQ(dragged->getPosition(), Vec2(1300, 400)) << "back where it was lifted";
+        }
+        stepFor(0.2f);
+    }
+}
+
+// A tap on a bar item puts its sticker somewhere on the plate's picture (a stack
+// of three lies within it).
+TEST_F(P011Test, ATappedStickerLandsOnThePlate) {
+    P011_004::s_iPanCakeNum = 3;
+    P011_004* scene = makeDeco();
+    stepFor(4.0f);
+    auto* plate = dynamic_cast<KivSprite*>(scene->m_pPlateLayer->getChildByName("plate"));
+    ASSERT_NE(plate, nullptr);
+    const engine::Rect box = plate->getContentRectInWorld();
+    for (int n = 1; n <= 30; ++n) {
+        KivSprite* icon = KivSprite::create();
+        icon->setUserTag(static_cast<float>(n % 16 + 1));
+        scene->onDecoClickEnd(icon, nullptr);
+    }
+    ASSERT_EQ(scene->m_pDecoLayer->decoContainer->getChildrenCount(), 30u);
+    for (Node* sticker : scene->m_pDecoLayer->decoContainer->getChildren()) {
+        const Vec2 landed = sticker->getParent()->convertToWorldSpace(sticker->getPosition());
+        EXPECT_TRUE(box.containsPoint(landed)) << landed.x << ", " << landed.y;
+    }
+}
+
 // The picture: 1.2 x a quarter of the plate layer, the plate drawn in the middle
 // over a transparent border; a picture of an earlier visit is replaced.
 TEST_F(P011Test, TheDishPictureShowsThePlateAtAQuarterInATransparentFrame) {
