@@ -397,6 +397,34 @@ TEST_F(P010Potions, ABottleWhosePourWasInterruptedCanBePouredAgain) {
     EXPECT_TRUE(driver().stepUntil([this] { return salon->m_bBottlePoured; }, "the second pour", 8.0f));
 }
 
+TEST_F(P010Potions, ABottleLetGoOnTheBowlPoursAndOneLetGoFarAboveItFliesBack) {
+    struct Case {
+        const char* where;
+        Vec2 offset;  // from the bowl's centre
+        bool pours;
+    };
+    // The bottle that flies back can be carried again; the one that pours is gone.
+    const Case cases[] = {{"230 above the bowl", Vec2(0, 230), false}, {"on the bowl", Vec2(0, 0), true}};
+    dialogOpen(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Node* bottle = itemNode("bottle", 3);
+        const Vec2 home = world(bottle);
+        const Vec2 target = world(node("bowl")) + c.offset;
+        stroke({home, target}, 8, false);
+        // Carried over the bowl, the bottle is drawn in front of it.
+        EXPECT_GT(bottle->getLocalZOrder(), node("bowl")->getLocalZOrder());
+        touchEnd(0, target);
+        driver().step(0.6f);
+        EXPECT_EQ(salon->m_pPouringBottle == bottle, c.pours);
+        EXPECT_EQ(item("bottle", 3)->isEnabled(), !c.pours);
+        if (!c.pours) {
+            EXPECT_NEAR(world(bottle).distance(home), 0.0f, 1.0f) << "it flew back";
+        }
+    }
+    EXPECT_TRUE(driver().stepUntil([this] { return salon->m_bBottlePoured; }, "the pour", 8.0f));
+}
+
 TEST_F(P010Potions, AnIngredientOfAColourGivenUpCanBeUsedWhenThatColourComesBack) {
     dialogOpen(1);
     carry("water", 1, salon->m_pMixDone);

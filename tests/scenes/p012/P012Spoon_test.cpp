@@ -2,6 +2,7 @@
 // into the dish, the tip, the spoon going back, and the hand-over to the cutting.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/2d/Sprite.h"
@@ -21,11 +22,15 @@ protected:
     // Picks the spoon up and steers it, as a player does, until its scooping point lies on
     // `world`; the finger stays down with `hold`.
     void spoonTo(const Vec2& world, bool hold = false) {
+        steerSpoon([this] { return worldOf(node("spoon_touch_layer")); }, world, hold);
+    }
+    // The same, until the point `part` gives (a point of the spoon) lies on `world`.
+    void steerSpoon(const std::function<Vec2()>& part, const Vec2& world, bool hold = false) {
         Vec2 finger = worldOf(_scene->m_pSpoon);
         touchBegin(7, finger);
         frame();
         for (int i = 0; i < 240; ++i) {
-            const Vec2 gap = world - worldOf(node("spoon_touch_layer"));
+            const Vec2 gap = world - part();
             if (gap.length() < 2.0f) break;
             finger += gap.length() > 20.0f ? gap * (20.0f / gap.length()) : gap;
             touchMove(7, finger);
@@ -141,6 +146,36 @@ TEST_F(P012SpoonTest, ThreeScoopsFillTheDishAndHandOverToTheCutting) {
     EXPECT_TRUE(_scene->sceneJson->isEnabled());
     EXPECT_GT(worldOf(node("dish")).x, _scene->visibleOrigin.x + _scene->visibleSize.width);
     EXPECT_EQ(_scene->m_pWorld->GetBodyCount(), 3) << "the pumpkin, the board and the screen's walls";
+}
+
+TEST_F(P012SpoonTest, TheScoopOverTheDishDropsThePulpAndTheHandleAloneDoesNot) {
+    struct Case {
+        const char* part;
+        bool drops;
+    };
+    const Case cases[] = {{"the scoop", true}, {"the handle's end", false}};
+    for (const Case& c : cases) {
+        makeScene();
+        spoonTo(pumpkinCentre());
+        stepFor(0.7f);
+        ASSERT_EQ(_scene->m_iSpoonState, 1) << c.part;
+        // Steered by what the player sees: the scoop's picture, or the far end of the spoon.
+        const bool scoop = c.drops;
+        steerSpoon(
+            [this, scoop] {
+                if (scoop) return worldOf(node("pumpking_inside_spoon"));
+                const engine::Size size = _scene->m_pSpoon->getContentSize();
+                return _scene->m_pSpoon->convertToWorldSpace(Vec2(size.width - 20.0f, size.height / 2));
+            },
+            dishCentre());
+        stepFor(1.0f);
+        EXPECT_EQ(portionShown(1), c.drops) << c.part;
+        EXPECT_EQ(_scene->m_iSpoonState, c.drops ? 0 : 1) << c.part;
+        _scene->removeFromParent();
+        _scene->release();
+        _scene = nullptr;
+        stepFor(0.1f);
+    }
 }
 
 TEST_F(P012SpoonTest, AScoopFadingIntoTheDishIsDeliveredOnce) {
