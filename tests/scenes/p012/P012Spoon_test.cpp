@@ -148,22 +148,27 @@ TEST_F(P012SpoonTest, ThreeScoopsFillTheDishAndHandOverToTheCutting) {
     EXPECT_EQ(_scene->m_pWorld->GetBodyCount(), 3) << "the pumpkin, the board and the screen's walls";
 }
 
+// Steered by what the player sees: the scoop's picture, the spoon held by its middle as
+// the hint shows it (the finger's point), or the far end of its handle.
 TEST_F(P012SpoonTest, TheScoopOverTheDishDropsThePulpAndTheHandleAloneDoesNot) {
+    enum Part { Scoop, Middle, HandleEnd };
     struct Case {
         const char* part;
+        Part which;
         bool drops;
     };
-    const Case cases[] = {{"the scoop", true}, {"the handle's end", false}};
+    const Case cases[] = {{"the scoop", Scoop, true}, {"the middle, as the hint moves it", Middle, true},
+                          {"the handle's end", HandleEnd, false}};
     for (const Case& c : cases) {
         makeScene();
         spoonTo(pumpkinCentre());
         stepFor(0.7f);
         ASSERT_EQ(_scene->m_iSpoonState, 1) << c.part;
-        // Steered by what the player sees: the scoop's picture, or the far end of the spoon.
-        const bool scoop = c.drops;
+        const Part which = c.which;
         steerSpoon(
-            [this, scoop] {
-                if (scoop) return worldOf(node("pumpking_inside_spoon"));
+            [this, which] {
+                if (which == Scoop) return worldOf(node("pumpking_inside_spoon"));
+                if (which == Middle) return worldOf(_scene->m_pSpoon);
                 const engine::Size size = _scene->m_pSpoon->getContentSize();
                 return _scene->m_pSpoon->convertToWorldSpace(Vec2(size.width - 20.0f, size.height / 2));
             },
