@@ -1,9 +1,12 @@
 #include "activities/BeadScroll.h"
 
+#include <algorithm>
+
 #include "engine/2d/Node.h"
 #include "engine/base/Log.h"
 #include "framework/nodes/KivSprite.h"
 #include "toolkit/SceneLog.h"
+#include "widgets/VScrollLayer.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -50,4 +53,11 @@ void BeadScroll::holdDragoutNode(Node* icon, Node* node) {
     if (!icon || !node) return;
     if (!_dragoutNodes.contains(node)) _dragoutNodes.pushBack(node);
     icon->setUserData(node);
+}
+
+void BeadScroll::keepListBelow(float worldY) {
+    if (!itemsView) return;
+    const float top = itemsView->convertToNodeSpace(Vec2(0.0f, worldY)).y;
+    if (scrollRect.getMaxY() <= top) return;
+    scrollRect.size.height = std::max(0.0f, top - scrollRect.origin.y);
 }

@@ -24,6 +24,9 @@ public:
     // Makes `node` the icon's dragged node, held by the strip until resumeScroll
     // of the icon, as for a node the bar drags out itself.
     void holdDragoutNode(engine::Node* icon, engine::Node* node);
+    // Lowers the top of the list to the world height `worldY` when it reaches higher;
+    // the next loadItems lays the items out so.
+    void keepListBelow(float worldY);
 
 protected:
     BeadScroll() = default;

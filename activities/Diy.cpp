@@ -1,5 +1,6 @@
 #include "activities/Diy.h"
 
+#include <algorithm>
 #include <string>
 
 #include "activities/BeadScroll.h"
@@ -59,6 +60,8 @@ void Diy::initBeadScroll() {
         logMissing("Diy::initBeadScroll no strip", beadCategory);
     } else {
         beadScroll->itemSpace = diyKind == 3 ? 47.0f : 20.0f;
+        // The strip reaches higher than a plain bar: not up under the buttons in its corner.
+        beadScroll->keepListBelow(topButtonsBottom());
     }
 
     diyBead = DiyBead::create(diyKind);
@@ -118,6 +121,19 @@ void Diy::initBeadScroll() {
         }
         return beadScroll != nullptr && beadScroll->doItemWillMoveTo(icon, event);
     };
+}
+
+float Diy::topButtonsBottom() {
+    Director* director = Director::getInstance();
+    float bottom = director->getVisibleOrigin().y + director->getVisibleSize().height;
+    for (KivButton* button : {cameraButton, nextButton}) {
+        if (button == nullptr || button->getParent() == nullptr) continue;
+        // The buttons wait outside the screen until they are shown.
+        Rect box = button->getBoundingBox();
+        box.origin += button->getSavedPosition() - button->getPosition();
+        bottom = std::min(bottom, button->getParent()->convertToWorldSpace(box.origin).y);
+    }
+    return bottom;
 }
 
 DiyItem* Diy::createDiyItem(DiyInfo info) {

@@ -95,6 +95,9 @@ public:
 protected:
     Diy() = default;
 
+    // The lowest bottom edge, in world space, of the camera and next buttons at their
+    // shown places; the visible top without them.
+    float topButtonsBottom();
     // The bin's drop point: (5, 118) of the layout skeleton "front" in world space.
     engine::Vec2 binTarget();
     // The item at `position` of the strip's list; null when there is none.

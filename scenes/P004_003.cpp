@@ -377,6 +377,7 @@ void P004_003::cutTest(KivTouchEvent* event) {
 void P004_003::endCut() {
     if (foldLeft) foldLeft->setVisible(false);
     if (foldRight) foldRight->setVisible(false);
+    if (cutPoint) cutPoint->setVisible(false);
     if (doneSprite) doneSprite->setVisible(true);
     if (starProgressBar) starProgressBar->lightToStar(2, true, true);
     scissor->setEnabled(false, true);

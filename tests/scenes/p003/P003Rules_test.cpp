@@ -1,6 +1,7 @@
 // The necklace room's rules: stars from the strung beads, hanging points, the
-// catch distance of a link, the page buttons, the star-price necklaces,
-// stringing by click and drag, pulling beads off, and the guarded photo path.
+// catch distance of a link, the page buttons, the star-price necklaces, the
+// strip under the top buttons, stringing by click and drag, pulling beads off,
+// and the guarded photo path.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,8 @@
 #include "engine/platform/Image.h"
 #include "engine/platform/UserDefault.h"
 #include "framework/nodes/KivButton.h"
+#include "framework/nodes/KivScrollItem.h"
+#include "widgets/VScrollLayer.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -184,6 +187,27 @@ TEST_F(P003Test, StringingBringsTheNextButtonOnceAndCountsTheStars) {
     EXPECT_EQ(scene->starProgressBar->getLitCount(), 3);
     EXPECT_EQ(scene->strungBeads.size(), 6u);
     EXPECT_EQ(scene->freeLinks(1).size(), 15u);
+}
+
+// The strip reaches further up than a plain bar; its first bead still rests below the
+// camera and next buttons, its number in sight.
+TEST_F(P003Test, TheStripsFirstBeadRestsBelowTheCameraAndNextButtons) {
+    P003* scene = makeScene();
+    scene->showPlayInterface(nullptr);
+    choose(2);
+    hangBead(10);
+    stepFor(3.0f);
+    ASSERT_TRUE(scene->nextButton->isVisible());
+    ASSERT_NE(scene->beadScroll->itemsView, nullptr);
+    ASSERT_FALSE(scene->beadScroll->itemsView->getItems().empty());
+    Node* first = scene->beadScroll->itemsView->getItems().at(0)->getContentNode();
+    Node* number = first->getChildByName(ScrollBaseLayer::ICON_NAME);
+    ASSERT_NE(number, nullptr);
+    for (KivButton* button : {scene->cameraButton, scene->nextButton}) {
+        SCOPED_TRACE(button == scene->cameraButton ? "camera" : "next");
+        EXPECT_LT(overlap(worldBox(first), worldBox(button)), 1.0f);
+        EXPECT_LT(overlap(worldBox(number), worldBox(button)), 1.0f);
+    }
 }
 
 TEST_F(P003Test, AStripClickHangsABeadOnARandomFreeLinkUntilTheChainIsFull) {

@@ -1,11 +1,17 @@
 // The bracelet chain played from the main map: a base chosen in room 4, seven
 // beads and one more threaded in game 16, the band folded and cut, three
-// diamonds, the bracelet collected, the AR photo with the chest, and the star
-// dialog recorded under room 4, back on the main map.
+// diamonds, the bracelet collected, the AR photo with the chest (the cut mark and
+// the earlier sparkles gone), and the star dialog recorded under room 4, back on
+// the main map.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/2d/ParticleSystem.h"
+#include "engine/base/Ref.h"
+#include "engine/math/AffineTransform.h"
+#include "engine/math/Rect.h"
 #include "engine/platform/UserDefault.h"
 #include "framework/nodes/KivLayerJson.h"
 #include "framework/nodes/KivScrollItem.h"
@@ -69,6 +75,25 @@ protected:
         return true;
     }
     static bool shown(KivButton* button) { return button && button->getUserString() == PBase::MARK_VISIBLE; }
+    // Whether the node and every parent up to the running scene are visible.
+    static bool drawn(Node* node) {
+        for (; node != nullptr; node = node->getParent())
+            if (!node->isVisible()) return false;
+        return true;
+    }
+    // The particle systems under `node`, those of `skip` left out.
+    static void particlesUnder(Node* node, Node* skip, std::vector<engine::WeakPtr<engine::ParticleSystem>>& out) {
+        for (Node* child : node->getChildren()) {
+            if (child == skip) continue;
+            if (auto* particle = dynamic_cast<engine::ParticleSystem*>(child)) out.emplace_back(particle);
+            particlesUnder(child, skip, out);
+        }
+    }
+    static engine::Rect worldBox(Node* node) {
+        const engine::Size size = node->getContentSize();
+        return engine::RectApplyAffineTransform(engine::Rect(0, 0, size.width, size.height),
+                                                node->getNodeToWorldAffineTransform());
+    }
 };
 
 TEST_F(P004Playthrough, ChooseThreadFoldCutDecorateAndPhotographABracelet) {
@@ -156,7 +181,11 @@ TEST_F(P004Playthrough, ChooseThreadFoldCutDecorateAndPhotographABracelet) {
     driver().step(0.6f);
     screenshot("p004_08_diamonds");
 
-    // Saved as a collected picture, then the AR camera answers with a photo.
+    // Saved as a collected picture, then the AR camera answers with a photo; the effects
+    // of the cut and the decoration (the next button's own hint apart) end there.
+    std::vector<engine::WeakPtr<engine::ParticleSystem>> earlier;
+    particlesUnder(finishing, finishing->nextButton, earlier);
+    ASSERT_FALSE(earlier.empty());
     const std::string photo = engine::FileUtils::getInstance()->fullPathForFilename("game/03_minigame/p007/bg.png");
     ASSERT_TRUE(engine::FileUtils::getInstance()->isFileExist(photo));
     java.setCallbackAnswer(kArCamera, photo);
@@ -165,9 +194,31 @@ TEST_F(P004Playthrough, ChooseThreadFoldCutDecorateAndPhotographABracelet) {
     EXPECT_EQ(java.countOf(kArCamera), 1u);
     EXPECT_EQ(DataManager::getSavedCollects(GAME_P004).size(), 1u);
     EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(finishing->collectFilePath));
-    driver().step(2.0f);
     ASSERT_NE(finishing->collectChest, nullptr);
+    // The chest slides in from beyond the right edge; once in, it stays in the window.
+    const engine::Rect window(engine::Director::getInstance()->getVisibleOrigin(),
+                              engine::Director::getInstance()->getVisibleSize());
+    bool arrived = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        const engine::Rect chest = worldBox(finishing->collectChest);
+        arrived = arrived || chest.getMaxX() <= window.getMaxX();
+        if (arrived) {
+            EXPECT_LE(chest.getMaxX(), window.getMaxX() + 0.01f) << "frame " << frame;
+        }
+        EXPECT_GE(chest.getMinY(), window.getMinY()) << "frame " << frame;
+        EXPECT_LE(chest.getMaxY(), window.getMaxY()) << "frame " << frame;
+        driver().stepFrames(1);
+    }
     EXPECT_TRUE(finishing->collectChest->isVisible());
+    const engine::Rect chest = worldBox(finishing->collectChest);
+    EXPECT_TRUE(window.containsPoint(chest.origin) && window.containsPoint(Vec2(chest.getMaxX(), chest.getMaxY())))
+        << "the chest at rest: " << chest.getMinX() << ".." << chest.getMaxX();
+    EXPECT_FALSE(drawn(finishing->cutPoint)) << "the cut mark stays after the cut";
+    for (const auto& kept : earlier) {
+        engine::ParticleSystem* particle = kept.get();
+        if (particle == nullptr || particle->getParent() == nullptr) continue;
+        EXPECT_FALSE(drawn(particle) && particle->isActive()) << particle->getName() << " still sparkles";
+    }
     screenshot("p004_09_photo");
 
     driver().tapAt(centreOf(finishing->nextButton));

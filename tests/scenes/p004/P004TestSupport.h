@@ -16,6 +16,8 @@
 #include "engine/2d/Node.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/math/AffineTransform.h"
+#include "engine/math/Rect.h"
 #include "framework/nodes/KivButton.h"
 #include "framework/nodes/KivLayer.h"
 #include "framework/nodes/KivLayerJson.h"
@@ -87,6 +89,17 @@ protected:
         engine::Director::getInstance()->getRunningScene()->addChild(scene);
         frame();
         return scene;
+    }
+
+    static engine::Rect worldBox(engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        return engine::RectApplyAffineTransform(engine::Rect(0, 0, size.width, size.height),
+                                                node->getNodeToWorldAffineTransform());
+    }
+    // The area two boxes share (0 when they only touch).
+    static float overlap(const engine::Rect& a, const engine::Rect& b) {
+        const engine::Rect shared = a.intersection(b);
+        return shared.size.width * shared.size.height;
     }
 
     static bool played(const std::string& key) { return Common::sound.findConParam(key) != nullptr; }

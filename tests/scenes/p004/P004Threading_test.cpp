@@ -1,11 +1,14 @@
-// The bracelet threading: the line's geometry, beads tapped in from the strip,
-// the push-off of the first bead on a full line, lifting and dropping beads.
+// The bracelet threading: the line's geometry, the strip under the top buttons,
+// beads tapped in from the strip, the push-off of the first bead on a full line,
+// lifting and dropping beads.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "P004TestSupport.h"
 #include "engine/base/Ref.h"
+#include "framework/nodes/KivScrollItem.h"
+#include "widgets/VScrollLayer.h"
 
 using engine::Vec2;
 
@@ -104,6 +107,25 @@ TEST_F(P004ThreadingTest, ADropFindsItsPlaceByTheXOfTheLineArea) {
         bead->setPosition(c.world);
         EXPECT_EQ(scene->getInsertIndex(bead), c.index);
         bead->removeFromParent();
+    }
+}
+
+// The strip reaches further up than a plain bar; its first bead still rests below the
+// camera and next buttons, its number in sight.
+TEST_F(P004ThreadingTest, TheStripsFirstBeadRestsBelowTheCameraAndNextButtons) {
+    scene->showEntry();
+    for (int i = 0; i < 7; ++i) tapIn(2);
+    stepFor(5.0f);
+    ASSERT_TRUE(scene->nextButton->isVisible());
+    ASSERT_NE(scene->beadScroll->itemsView, nullptr);
+    ASSERT_FALSE(scene->beadScroll->itemsView->getItems().empty());
+    engine::Node* first = scene->beadScroll->itemsView->getItems().at(0)->getContentNode();
+    engine::Node* number = first->getChildByName(ScrollBaseLayer::ICON_NAME);
+    ASSERT_NE(number, nullptr);
+    for (KivButton* button : {scene->cameraButton, scene->nextButton}) {
+        SCOPED_TRACE(button == scene->cameraButton ? "camera" : "next");
+        EXPECT_LT(overlap(worldBox(first), worldBox(button)), 1.0f);
+        EXPECT_LT(overlap(worldBox(number), worldBox(button)), 1.0f);
     }
 }
 
