@@ -327,7 +327,11 @@ void Loading::showNextScene(engine::Node* node) {
 
 engine::Node* Loading::createNextSceneNode(GameNumber number, void* data) {
     PLoader::CreateSceneSelector create = creationOf(number);
-    return create ? create(data) : nullptr;
+    engine::Node* node = create ? create(data) : nullptr;
+    // A scene whose own layout cannot be read has nothing to play: it counts as not made.
+    auto* scene = dynamic_cast<PBase*>(node);
+    if (scene != nullptr && scene->isSceneJsonUnread()) return nullptr;
+    return node;
 }
 
 engine::Scene* Loading::createNextScene(GameNumber number, void* data) {

@@ -62,7 +62,8 @@ public:
     void createAndShowNextScene();
     void showNextScene(engine::Node* node);
 
-    // The registered creation function's node for `number`; null when there is none.
+    // The registered creation function's node for `number`; null when there is none or when
+    // it is a scene whose own layout could not be read.
     static engine::Node* createNextSceneNode(GameNumber number, void* userData);
     // A new scene holding that node; null when there is none.
     static engine::Scene* createNextScene(GameNumber number, void* userData);

@@ -173,6 +173,7 @@ KivLayerJson* PBase::initJson(const char* file) {
 
 void PBase::initSceneJson(const char* file) {
     sceneJson = initJson(file);
+    sceneJsonUnread = sceneJson == nullptr;
     if (sceneJson != nullptr) addChild(sceneJson, 0);
 }
 

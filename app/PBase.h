@@ -71,6 +71,8 @@ public:
     // The layout under "game/json/", stored in sceneJson and added at z 0;
     // a missing layout is logged and leaves sceneJson null.
     virtual void initSceneJson(const char* file);
+    // initSceneJson could not read its layout: the scene has nothing to play.
+    bool isSceneJsonUnread() const { return sceneJsonUnread; }
     virtual void initPopupMenu();
     virtual void onPopupMenuClick(engine::Node* node, KivTouchEvent* event);
     virtual void nextButtonClicked(engine::Node* node, KivTouchEvent* event);
@@ -278,6 +280,7 @@ private:
 
     engine::Node* backKey = nullptr;
     bool starDialogWasAsked = false;
+    bool sceneJsonUnread = false;
 
     // Weak handles of the registered items and badges, by item node.
     struct ItemHandles {

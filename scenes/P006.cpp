@@ -113,7 +113,7 @@ bool P006::init() {
     if (!PBase::init()) return false;
 
     initSceneJson(LAYOUT_FILE);
-    if (sceneJson == nullptr) return true;  // logged; the scene stays empty
+    if (sceneJson == nullptr) return false;
     sceneJson->playAllAnimation(false, true, nullptr, nullptr);
 
     initGame();

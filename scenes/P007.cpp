@@ -83,6 +83,7 @@ bool P007::init() {
     const bool ok = PBase::init();
     if (!ok) return ok;
     initSceneJson(LAYOUT_FILE);
+    if (sceneJson == nullptr) return false;
     if (Node* circle = layoutNode("circle")) circle->setVisible(false);
     if (Node* finger = layoutNode("fingeranimation")) finger->setVisible(false);
     for (const char* name : {"model001", "score", "time"})

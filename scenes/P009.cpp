@@ -72,7 +72,7 @@ bool P009::init() {
     initSceneJson(LAYOUT_FILE);
     if (sceneJson == nullptr) {
         Log::print(LOG_ERROR, kTag, "%s: %s", "P009::init", LAYOUT_FILE);
-        return true;
+        return false;
     }
     initModel();
     initSeat();

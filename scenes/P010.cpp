@@ -108,6 +108,7 @@ P010::~P010() {
 bool P010::init() {
     if (!PBase::init()) return false;
     initSceneJson(LAYOUT_FILE);
+    if (sceneJson == nullptr) return false;
     initTorvi();
     initComb();
     initRoller();

@@ -123,7 +123,10 @@ P011::~P011() {
 bool P011::init() {
     if (!PBase::init()) return false;
     initSceneJson(LAYOUT_FILE);
-    if (sceneJson == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", "P011::init", LAYOUT_FILE);
+    if (sceneJson == nullptr) {
+        Log::print(LOG_ERROR, kTag, "%s: %s", "P011::init", LAYOUT_FILE);
+        return false;
+    }
     initTools();
     initFoods();
     initMixMachine();

@@ -100,7 +100,10 @@ P011_002::~P011_002() {
 bool P011_002::init() {
     if (!PBase::init()) return false;
     initSceneJson(LAYOUT_FILE);
-    if (sceneJson == nullptr) Log::print(LOG_ERROR, kTag, "%s: %s", "P011_002::init", LAYOUT_FILE);
+    if (sceneJson == nullptr) {
+        Log::print(LOG_ERROR, kTag, "%s: %s", "P011_002::init", LAYOUT_FILE);
+        return false;
+    }
     initTools();
     initBowl();
     initOff();

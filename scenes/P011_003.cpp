@@ -108,6 +108,7 @@ bool P011_003::init() {
     const bool ok = PBase::init();
     if (!ok) return ok;
     initSceneJson(LAYOUT_FILE);
+    if (sceneJson == nullptr) return false;
     initBox2dWorld();
     initDialogTip();
     initTime();

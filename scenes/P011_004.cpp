@@ -99,6 +99,7 @@ bool P011_004::init() {
     const bool ok = PBase::init();
     if (!ok) return ok;
     initSceneJson(LAYOUT_FILE);
+    if (sceneJson == nullptr) return false;
     initPanCake();
     initPanCakeScroll();
     starBar = StarBar::create(this, 1);

@@ -83,6 +83,7 @@ bool P012::init() {
     const bool ok = PBase::init();
     if (!ok) return ok;
     initSceneJson(LAYOUT_FILE);
+    if (sceneJson == nullptr) return false;
     initTools();
     initBox2d();
     starBar = StarBar::create(this, 1.0f);

@@ -91,6 +91,7 @@ KivSkeletonAnimation* P012_002::mixSkeleton(const char* name) const {
 bool P012_002::init() {
     if (!PBase::init()) return false;
     initSceneJson(LAYOUT_FILE);
+    if (sceneJson == nullptr) return false;
     initFoods();
     starBar = StarBar::create(this, 1.0f);
     m_pStarProgress = StarProgressBar::create(this, DirectionLeft);

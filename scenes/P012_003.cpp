@@ -94,6 +94,7 @@ Node* P012_003::layoutNode(const char* name) const {
 bool P012_003::init() {
     if (!PBase::init()) return false;
     initSceneJson(LAYOUT_FILE);
+    if (sceneJson == nullptr) return false;
     initHands();
     initFoods();
     starBar = StarBar::create(this, 1.0f);

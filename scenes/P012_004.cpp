@@ -64,6 +64,7 @@ KivSprite* P012_004::layoutSprite(const char* name) const {
 bool P012_004::init() {
     if (!PBase::init()) return false;
     initSceneJson(LAYOUT_FILE);
+    if (sceneJson == nullptr) return false;
     initMachine();
     initOff();
     starBar = StarBar::create(this, 1.0f);

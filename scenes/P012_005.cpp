@@ -91,7 +91,7 @@ bool P012_005::init() {
     initSceneJson(LAYOUT_FILE);
     if (sceneJson == nullptr) {
         Log::print(LOG_ERROR, kTag, "%s: %s", "P012_005::init", LAYOUT_FILE);
-        return true;
+        return false;
     }
     initPlateScroll();
     initDumplingScroll();

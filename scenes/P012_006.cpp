@@ -115,7 +115,7 @@ bool P012_006::init() {
     initSceneJson(LAYOUT_FILE);
     if (sceneJson == nullptr) {
         logMissing("P012_006::init", LAYOUT_FILE);
-        return true;
+        return false;
     }
     if (PolygonShape* shapes = PolygonShape::getInstance()) {
         shapes->addShapesWithFile(OUTLINE_FILE_1);

@@ -224,13 +224,23 @@ TEST_F(PBaseTest, TheTalksEndDoesNotRunForASceneThatIsGone) {
     EXPECT_FALSE(ran);
 }
 
-TEST_F(PBaseTest, AMissingLayoutLeavesTheSceneWithoutOne) {
+// A scene whose layout cannot be read has nothing to play: the loading screen does not show it
+// but goes back to the map.
+TEST_F(PBaseTest, AMissingLayoutLeavesTheSceneWithoutOneAndTheLoadingScreenRefusesIt) {
     Chain::s_layout = "game/json/no_such_scene.json";
-    Chain* chain = reach<Chain>(GAME_P011_004);
-    ASSERT_NE(chain, nullptr);
+    Chain* chain = place<Chain>();
     EXPECT_EQ(chain->sceneJson, nullptr);
+    EXPECT_TRUE(chain->isSceneJsonUnread());
     EXPECT_EQ(chain->initJson("game/json/no_such_scene.json"), nullptr);
     EXPECT_NE(chain->homeButton, nullptr);
+    chain->removeFromParent();
+
+    MainMap::s_last = nullptr;
+    ASSERT_NE(Loading::gotoScene(GAME_P011_004, nullptr), nullptr);
+    ASSERT_TRUE(stepUntil([] { return MainMap::s_last && MainMap::s_last->getParent() &&
+                                      MainMap::s_last->getParent() == Director::getInstance()->getRunningScene() &&
+                                      !Loading::s_isLoading; }, 5.0f));
+    EXPECT_TRUE(engine::Log::capturedContains("no scene made for game 20, back to the main map"));
 }
 
 // ---------------------------------------------------------------- music
