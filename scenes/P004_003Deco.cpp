@@ -158,8 +158,6 @@ void P004_003::cameraPhoto(const char* path) {
     if (stick) stick->setVisible(false);
     if (diamondScroll) diamondScroll->hide(false, true, 0);
     if (starBar) starBar->hide(false);
-    // The sparkles of the cut and the decoration end with them.
-    HuxUtils::setIsParticlesInNodeVisible(this, false);
 
     TextureCache::getInstance()->removeTextureForKey(path);
     TextureCache::getInstance()->removeUnusedTextures();

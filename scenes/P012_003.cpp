@@ -111,13 +111,6 @@ void P012_003::poseHands() {
     m_pHands->clearTrack(1);
 }
 
-void P012_003::stopHandSparkles() {
-    if (m_pHandTouchLayer == nullptr) return;
-    // Stopped, each fades out and removes itself.
-    for (Node* child : m_pHandTouchLayer->getChildren())
-        if (auto* sparkles = dynamic_cast<ParticleSystem*>(child)) sparkles->stopSystem();
-}
-
 void P012_003::initHands() {
     m_pHands = dynamic_cast<KivSkeletonAnimation*>(layoutNode("hands"));
     if (m_pHands != nullptr) {
@@ -325,9 +318,7 @@ void P012_003::handsAnimation() {
         Common::sound.play("Common:057");
     });
     // The hands leave empty: the drag area waits, disabled, for the next wrapper taken.
-    // Their sparkles go with them (an endless effect would stay on into the fork's stage).
     auto rest = CallFunc::create([this]() {
-        stopHandSparkles();
         m_pHandTouchLayer->setTag(HANDS_IDLE);
         poseHands();
     });

@@ -96,8 +96,6 @@ protected:
     engine::Node* layoutNode(const char* name) const;
     // The hands at rest in the first pose of "aniEnter".
     void poseHands();
-    // Stops the sparkles played on the hand layer.
-    void stopHandSparkles();
     void startHandDragTip(float delay);
     void forkArrives();
     void scheduleForkTip();

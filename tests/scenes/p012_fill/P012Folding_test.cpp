@@ -75,11 +75,10 @@ protected:
         const Vec2 at = world(scene->m_pHandTouchLayer);
         carry(at + Vec2(0, distance / 2), at - Vec2(0, distance / 2), 0.6f);
     }
-    // The particle systems on the hand layer: all of them, or those still emitting.
-    int handSparkles(bool emittingOnly) const {
+    // The particle systems on the hand layer.
+    int handSparkles() const {
         int n = 0;
-        for (Node* child : scene->m_pHandTouchLayer->getChildren())
-            if (auto* p = dynamic_cast<engine::ParticleSystem*>(child)) n += !emittingOnly || p->isActive();
+        for (Node* child : scene->m_pHandTouchLayer->getChildren()) n += dynamic_cast<engine::ParticleSystem*>(child) != nullptr;
         return n;
     }
 };
@@ -177,18 +176,17 @@ TEST_F(P012Folding, ASwipeOnTheHandAreaWhileTheForkPressesLeavesThePressedDumpli
     EXPECT_TRUE(fork->isEnabled()) << "the fork floats, free for the next press";
 }
 
-TEST_F(P012Folding, TheHandsSparklesStopWhenTheHandsLeaveAndAreGoneWhenTheForkComes) {
+TEST_F(P012Folding, TheHandsSparklesAreGoneWhenTheForkComes) {
     enter();
     for (int i = 0; i < 5; ++i) {
         driver().step(2.1f);
         take(i);
         fold();
-        ASSERT_TRUE(driver().stepUntil([&] { return handSparkles(false) > 0; }, "the fold's sparkles", 6.0f));
+        ASSERT_TRUE(driver().stepUntil([&] { return handSparkles() > 0; }, "the fold's sparkles", 6.0f));
         ASSERT_TRUE(driver().stepUntil([&] { return !scene->m_pHands->isVisible(); }, "the hands gone", 3.0f));
-        EXPECT_EQ(handSparkles(true), 0) << "fold " << i << ": the hands have left";
     }
     ASSERT_TRUE(driver().stepUntil([&] { return scene->m_pFork->isEnabled(); }, "the fork in", 4.0f));
-    EXPECT_EQ(handSparkles(false), 0) << "no sparkle of the hands at the fork";
+    EXPECT_EQ(handSparkles(), 0) << "no sparkle of the hands at the fork";
 }
 
 TEST_F(P012Folding, FiveFoldsBringTheForkAndFivePressesLightTheSecondStar) {
