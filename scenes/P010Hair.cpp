@@ -47,7 +47,8 @@ void P010::stopSound(const char* key) { Common::sound.stop(key); }
 
 void P010::initTorvi() {
     Node* place = layoutNode("torvi");
-    m_pTorvi = Model::create(place, "torvi", true, false);
+    // Without its place the model would belong to no one.
+    m_pTorvi = place != nullptr ? Model::create(place, "torvi", true, false) : nullptr;
     if (m_pTorvi == nullptr) {
         logMissing("P010::initTorvi", "torvi");
     } else {

@@ -614,6 +614,26 @@ TEST_F(SalonTest, ACrownDraggedOutAndLetGoAnywherePutsItOnTorvi) {
     EXPECT_EQ(salon->m_pCrown->getSpriteFileName(), "game/03_minigame/p010/wangguan/wangguan02.png");
 }
 
+// A salon layout without Torvi's place: the salon goes on without her, never with a
+// model nothing holds.
+TEST_F(SalonTest, ALayoutWithoutTorvisPlaceLeavesTheSalonWithoutHer) {
+    const char* file = "game/json/p010_hair_salon.json";
+    std::string layout = engine::FileUtils::getInstance()->getStringFromFile(file);
+    ASSERT_NE(layout.find("\"torvi\""), std::string::npos);
+    for (size_t at = layout.find("\"torvi\""); at != std::string::npos; at = layout.find("\"torvi\"", at))
+        layout.replace(at, 7, "\"gone\"");
+    writeFile(file, layout);
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    engine::Log::clearCaptured();
+    openSalon();
+    ASSERT_NE(salon->sceneJson, nullptr);
+    EXPECT_EQ(salon->m_pTorvi, nullptr);
+    EXPECT_TRUE(engine::Log::capturedContains("P010::initTorvi: torvi"));
+    driver().step(3.0f);
+    salon->showStep(P010_STEP_CROWN, 0.0f);
+    driver().step(2.0f);
+}
+
 // ---------------------------------------------------------------- photo
 
 class P010Photo : public SalonTest {
