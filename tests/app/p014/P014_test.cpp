@@ -2,11 +2,14 @@
 // arrival sequence with the rate gift, on the generated asset pack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "GLTest.h"
+#include "SceneDriver.h"
 #include "app/Common.h"
 #include "app/DailyBonus.h"
 #include "app/DataManager.h"
@@ -24,6 +27,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
 #include "engine/platform/UserDefault.h"
 #include "framework/bridge/TovModalDialog.h"
 #include "framework/bridge/KivUtils.h"
@@ -34,9 +38,6 @@
 #include "framework/nodes/KivLayer.h"
 #include "framework/nodes/KivLayerJson.h"
 #include "framework/nodes/KivSprite.h"
-#include "GLTest.h"
-#include "SceneDriver.h"
-#include "engine/platform/Image.h"
 #include "host/HostInput.h"
 #include "tests/app/AppTestSupport.h"
 #include "toolkit/HuxMapLayer.h"
@@ -625,6 +626,55 @@ TEST_F(P014Test, RoomsCharactersAndTheIdeaIconStayClearOfTheButtonsAndReadTheRig
         }
         EXPECT_GT(KivUtils::getNodeToWorldScale(map->ideaIcon).x, 0.0f) << where << ": the icon is mirrored";
 
+        _map->removeFromParent();
+        _map->release();
+        _map = nullptr;
+        stepFor(0.5f);
+    }
+}
+
+// A character's head on screen: the boxes of its skeleton's head and hair pictures.
+Rect headBox(Model* model) {
+    Rect box;
+    bool any = false;
+    KivSkeletonAnimation* skeleton = model != nullptr ? model->skeleton : nullptr;
+    if (skeleton == nullptr) return box;
+    for (const char* slot : {"head", "hair"}) {
+        Vec2 anchor, position;
+        engine::Size size;
+        float rotation = 0;
+        if (!skeleton->getSlotInfo(slot, anchor, position, size, rotation)) continue;
+        const Vec2 low = skeleton->getSlotPosition(slot) - Vec2(anchor.x * size.width, anchor.y * size.height);
+        const Vec2 a = skeleton->convertToWorldSpace(low);
+        const Vec2 b = skeleton->convertToWorldSpace(low + Vec2(size.width, size.height));
+        const Rect r(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+        box = any ? box.unionWithRect(r) : r;
+        any = true;
+    }
+    return box;
+}
+
+// The idea bubble stands beside the two characters, whichever room they stand at: the
+// bubble with its icon covers neither head (in rooms 11 and 12 it is mirrored and moved).
+TEST_F(P014Test, TheIdeaBubbleCoversNeitherCharactersHead) {
+    for (int at = 1; at <= 12; ++at) {
+        const std::string where = "characters at room " + std::to_string(at);
+        P014::s_currentRoom = at;
+        P014* map = arrivedMap();
+        stepFor(3.0f);
+        ASSERT_TRUE(map->ideaBubble->isVisible()) << where;
+        ASSERT_TRUE(map->ideaIcon->isVisible()) << where;
+        const Rect bubble = map->ideaBubble->getContentRectInWorld().unionWithRect(drawnBox(map->ideaIcon));
+        EXPECT_GT(bubble.size.width, 0.0f) << where;
+        const std::pair<const char*, Rect> heads[] = {{"heroine", headBox(map->quennaModel)},
+                                                      {"friend", headBox(map->torviModel)}};
+        for (const auto& [who, head] : heads) {
+            EXPECT_GT(head.size.width, 0.0f) << where << ": " << who << " has no head";
+            EXPECT_FALSE(overlap(bubble, head))
+                << where << ": the bubble (" << bubble.getMinX() << ".." << bubble.getMaxX() << ", "
+                << bubble.getMinY() << ".." << bubble.getMaxY() << ") covers the " << who << "'s head ("
+                << head.getMinX() << ".." << head.getMaxX() << ", " << head.getMinY() << ".." << head.getMaxY() << ")";
+        }
         _map->removeFromParent();
         _map->release();
         _map = nullptr;
