@@ -149,12 +149,16 @@ void HuxMapLayer::setCurZoom(float zoom, bool) {
 bool HuxMapLayer::layerTouchAble(Node*, KivTouchEvent* event) {
     if (!touchEnabled) return false;
     fingerStep = Vec2::ZERO;
+    draggedOffset = Vec2::ZERO;
     active = event && event->touch && containsTouchLocation(event->touch);
     return active;
 }
 
 bool HuxMapLayer::layerWillMoveTo(Node*, KivTouchEvent* event) {
-    if (event) fingerStep = event->worldStep;
+    if (event) {
+        fingerStep = event->worldStep;
+        draggedOffset += event->worldStep;
+    }
     return false;
 }
 
@@ -179,11 +183,14 @@ void HuxMapLayer::layerTouchEnded(Node*, KivTouchEvent* event) {
         runLockedMove(engine::MoveBy::create(GLIDE_SECONDS, Vec2(cx, cy)));
         return;
     }
+    // The glide goes on with the drag the map followed: what a finger travelled while
+    // two pinched moved nothing. For a plain drag this is the touch's whole offset.
+    const Vec2 dragged = event ? draggedOffset + event->worldStep : Vec2::ZERO;
     if (event && event->elapsed >= 1 && event->elapsed <= FLICK_MAX_MS &&
-        (std::fabs(event->worldOffset.x) > FLICK_MIN_OFFSET || std::fabs(event->worldOffset.y) > FLICK_MIN_OFFSET)) {
+        (std::fabs(dragged.x) > FLICK_MIN_OFFSET || std::fabs(dragged.y) > FLICK_MIN_OFFSET)) {
         const float f = FLICK_FACTOR / static_cast<float>(event->elapsed);
-        const float vx = limitGlide(event->worldOffset.x * f, box.getMinX(), box.getMaxX(), window.width, marginX);
-        const float vy = limitGlide(event->worldOffset.y * f, box.getMinY(), box.getMaxY(), window.height, marginY);
+        const float vx = limitGlide(dragged.x * f, box.getMinX(), box.getMaxX(), window.width, marginX);
+        const float vy = limitGlide(dragged.y * f, box.getMinY(), box.getMaxY(), window.height, marginY);
         runLockedMove(engine::MoveTo::create(GLIDE_SECONDS, innerLayer->getPosition() + Vec2(vx, vy)));
         return;
     }

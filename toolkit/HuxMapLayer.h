@@ -83,6 +83,8 @@ private:
     KivLayer* innerLayer = nullptr;  // a child of the map
     bool active = false;
     engine::Vec2 fingerStep;
+    // World steps of the touch the map followed as a drag (none while two fingers pinch).
+    engine::Vec2 draggedOffset;
     float baseMargin = BASE_MARGIN;
     float marginX = BASE_MARGIN;
     float marginY = BASE_MARGIN;

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "SceneDriver.h"
 #include "ToolkitTestSupport.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Clock.h"
 #include "framework/nodes/KivLayer.h"
+#include "host/HostInput.h"
 #include "toolkit/HuxMapLayer.h"
 
 using engine::Node;
@@ -152,6 +154,74 @@ TEST_F(HuxMapLayerTest, APinchZoomsWithinTheLimitsAndKeepsTheMargins) {
     EXPECT_GT(map->getInnerLayer()->getScale(), map->getMinZoom());
     EXPECT_LE(map->getInnerLayer()->getScale(), map->getMaxZoom() + 1e-4f);
     EXPECT_FLOAT_EQ(map->getMarginX(), mx);
+}
+
+// Two fingers through the view, mirrored about the window's centre along `axis` (as the
+// window's Ctrl + mouse gives them), from `from` to `to` points apart in `frames` frames.
+void pinchAboutTheCentre(host::HostInput& input, const Vec2& axis, float from, float to, int frames) {
+    auto fingers = [&](float t) {
+        const Vec2 off = axis.getNormalized() * ((from + (to - from) * t) / 2.0f);
+        return std::vector<host::TouchPoint>{{0, kCentre - off}, {1, kCentre + off}};
+    };
+    input.touches(host::TouchPhase::Began, fingers(0));
+    for (int i = 1; i <= frames; ++i) {
+        input.stepFrames(1);
+        input.touches(host::TouchPhase::Moved, fingers(static_cast<float>(i) / static_cast<float>(frames)));
+    }
+    input.stepFrames(1);
+    input.touches(host::TouchPhase::Ended, fingers(1));
+    input.stepFrames(1);
+}
+
+// A pinch zooms about the inner layer's centre and moves nothing: a quick one is no flick
+// (the first finger's travel was no drag), so pinching in and out again leaves the map
+// where it was, and at rest, then after a drag, it reaches beyond every edge by its margin.
+TEST_F(HuxMapLayerTest, APinchInAndOutLeavesTheMapWhereItWasCoveringTheWindow) {
+    struct Case {
+        const char* name;
+        Vec2 axis;
+        int frames;
+    };
+    const Case cases[] = {
+        {"quick, level", Vec2(1, 0), 12},
+        {"quick, slanting", Vec2(1, 0.6f), 12},
+        {"quick, upright", Vec2(0, 1), 12},
+        {"slow", Vec2(1, 0.6f), 30},
+    };
+    for (const Case& c : cases) {
+        enginetest::SceneDriver driver;
+        // The main map's layout: the window's size, shown at 1.2 times it.
+        HuxMapLayer* map = makeMap(kWindow);
+        const Rect before = box(map);
+        auto expectCovering = [&](const std::string& when) {
+            const Rect b = box(map);
+            EXPECT_LE(b.getMinX(), -map->getMarginX() + 0.01f) << c.name << ", " << when << ": left edge";
+            EXPECT_GE(b.getMaxX(), kWindow.width + map->getMarginX() - 0.01f) << c.name << ", " << when << ": right edge";
+            EXPECT_LE(b.getMinY(), -map->getMarginY() + 0.01f) << c.name << ", " << when << ": bottom edge";
+            EXPECT_GE(b.getMaxY(), kWindow.height + map->getMarginY() - 0.01f) << c.name << ", " << when << ": top edge";
+        };
+
+        pinchAboutTheCentre(driver.input(), c.axis, 200, 600, c.frames);
+        driver.step(0.5f);
+        EXPECT_NEAR(map->getInnerLayer()->getScale(), map->getMaxZoom(), 1e-4f) << c.name << ": pinched in";
+        expectCovering("pinched in");
+        pinchAboutTheCentre(driver.input(), c.axis, 600, 200, c.frames);
+        driver.step(0.5f);
+        EXPECT_NEAR(map->getInnerLayer()->getScale(), map->getMinZoom(), 1e-4f) << c.name << ": pinched out";
+        const Rect after = box(map);
+        EXPECT_NEAR(after.getMidX(), before.getMidX(), 0.5f) << c.name << ": shifted sideways";
+        EXPECT_NEAR(after.getMidY(), before.getMidY(), 0.5f) << c.name << ": shifted up or down";
+        expectCovering("pinched in and out");
+
+        for (const Vec2& by : {Vec2(-400, 0), Vec2(300, -250)}) {
+            driver.dragPoints(kCentre, kCentre + by, 0.5f);
+            driver.step(0.5f);
+            expectCovering("dragged by " + std::to_string(static_cast<int>(by.x)) + ", " +
+                           std::to_string(static_cast<int>(by.y)));
+        }
+        map->removeFromParent();
+        stepFrames(1);
+    }
 }
 
 // ---------------------------------------------------------------- dragging

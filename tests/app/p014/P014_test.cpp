@@ -2,11 +2,14 @@
 // arrival sequence with the rate gift, on the generated asset pack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "GLTest.h"
+#include "SceneDriver.h"
 #include "app/Common.h"
 #include "app/DailyBonus.h"
 #include "app/DataManager.h"
@@ -24,6 +27,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
 #include "engine/platform/UserDefault.h"
 #include "framework/bridge/TovModalDialog.h"
 #include "framework/bridge/KivUtils.h"
@@ -34,6 +38,7 @@
 #include "framework/nodes/KivLayer.h"
 #include "framework/nodes/KivLayerJson.h"
 #include "framework/nodes/KivSprite.h"
+#include "host/HostInput.h"
 #include "tests/app/AppTestSupport.h"
 #include "toolkit/HuxMapLayer.h"
 #include "toolkit/HuxUtils.h"
@@ -625,6 +630,142 @@ TEST_F(P014Test, RoomsCharactersAndTheIdeaIconStayClearOfTheButtonsAndReadTheRig
         _map->release();
         _map = nullptr;
         stepFor(0.5f);
+    }
+}
+
+// A character's head on screen: the boxes of its skeleton's head and hair pictures.
+Rect headBox(Model* model) {
+    Rect box;
+    bool any = false;
+    KivSkeletonAnimation* skeleton = model != nullptr ? model->skeleton : nullptr;
+    if (skeleton == nullptr) return box;
+    for (const char* slot : {"head", "hair"}) {
+        Vec2 anchor, position;
+        engine::Size size;
+        float rotation = 0;
+        if (!skeleton->getSlotInfo(slot, anchor, position, size, rotation)) continue;
+        const Vec2 low = skeleton->getSlotPosition(slot) - Vec2(anchor.x * size.width, anchor.y * size.height);
+        const Vec2 a = skeleton->convertToWorldSpace(low);
+        const Vec2 b = skeleton->convertToWorldSpace(low + Vec2(size.width, size.height));
+        const Rect r(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+        box = any ? box.unionWithRect(r) : r;
+        any = true;
+    }
+    return box;
+}
+
+// The idea bubble stands beside the two characters, whichever room they stand at: the
+// bubble with its icon covers neither head (in rooms 11 and 12 it is mirrored and moved).
+TEST_F(P014Test, TheIdeaBubbleCoversNeitherCharactersHead) {
+    for (int at = 1; at <= 12; ++at) {
+        const std::string where = "characters at room " + std::to_string(at);
+        P014::s_currentRoom = at;
+        P014* map = arrivedMap();
+        stepFor(3.0f);
+        ASSERT_TRUE(map->ideaBubble->isVisible()) << where;
+        ASSERT_TRUE(map->ideaIcon->isVisible()) << where;
+        const Rect bubble = map->ideaBubble->getContentRectInWorld().unionWithRect(drawnBox(map->ideaIcon));
+        EXPECT_GT(bubble.size.width, 0.0f) << where;
+        const std::pair<const char*, Rect> heads[] = {{"heroine", headBox(map->quennaModel)},
+                                                      {"friend", headBox(map->torviModel)}};
+        for (const auto& [who, head] : heads) {
+            EXPECT_GT(head.size.width, 0.0f) << where << ": " << who << " has no head";
+            EXPECT_FALSE(overlap(bubble, head))
+                << where << ": the bubble (" << bubble.getMinX() << ".." << bubble.getMaxX() << ", "
+                << bubble.getMinY() << ".." << bubble.getMaxY() << ") covers the " << who << "'s head ("
+                << head.getMinX() << ".." << head.getMaxX() << ", " << head.getMinY() << ".." << head.getMaxY() << ")";
+        }
+        _map->removeFromParent();
+        _map->release();
+        _map = nullptr;
+        stepFor(0.5f);
+    }
+}
+
+// ---------------------------------------------------------------- the map at rest
+
+// The map at rest covers the window: after a quick pinch in and out (as the window's
+// mirrored fingers give it) and after drags as far as it goes each way, it reaches beyond
+// every edge of the window by its margin, and what its ground shows at the window's edges
+// is the same ground as just inside them (no frame of the map's edge).
+TEST_F(P014Test, TheMapAtRestCoversTheWindowAfterPinchesAndDrags) {
+    P014* map = arrivedMap();
+    HuxMapLayer* window = map->mapLayer;
+    KivSprite* ground = map->sceneJson->getSubSprite("map_bg");
+    ASSERT_NE(ground, nullptr);
+    engine::Image picture;
+    ASSERT_TRUE(picture.initWithImageFile(
+        engine::FileUtils::getInstance()->fullPathForFilename("game/01_common/map/map_bg.png")));
+    enginetest::SceneDriver driver(&java);
+    const Rect screen(map->visibleOrigin.x, map->visibleOrigin.y, map->visibleSize.width, map->visibleSize.height);
+    const Vec2 middle(screen.getMidX(), screen.getMidY());
+
+    // The ground's picture at a point of the screen.
+    auto groundAt = [&](const Vec2& world) {
+        const Vec2 p = ground->convertToNodeSpace(world);
+        const engine::Size size = ground->getContentSize();
+        const int x = static_cast<int>(p.x / size.width * static_cast<float>(picture.getWidth()));
+        const int y = static_cast<int>((1.0f - p.y / size.height) * static_cast<float>(picture.getHeight()));
+        EXPECT_TRUE(x >= 0 && x < picture.getWidth() && y >= 0 && y < picture.getHeight())
+            << "off the ground at " << world.x << ", " << world.y;
+        return enginetest::imagePixel(&picture, std::min(std::max(x, 0), picture.getWidth() - 1),
+                                      std::min(std::max(y, 0), picture.getHeight() - 1));
+    };
+    auto expectCovering = [&](const std::string& when) {
+        const Rect b = window->getInnerLayer()->getBoundingBox();
+        const Vec2 o = window->convertToWorldSpace(Vec2::ZERO);
+        EXPECT_LE(o.x + b.getMinX(), screen.getMinX() - window->getMarginX() + 0.01f) << when << ": left edge";
+        EXPECT_GE(o.x + b.getMaxX(), screen.getMaxX() + window->getMarginX() - 0.01f) << when << ": right edge";
+        EXPECT_LE(o.y + b.getMinY(), screen.getMinY() - window->getMarginY() + 0.01f) << when << ": bottom edge";
+        EXPECT_GE(o.y + b.getMaxY(), screen.getMaxY() + window->getMarginY() - 0.01f) << when << ": top edge";
+        // Each edge against the ground 40 points further in.
+        for (float f : {0.25f, 0.5f, 0.75f}) {
+            const float x = screen.getMinX() + screen.size.width * f, y = screen.getMinY() + screen.size.height * f;
+            const std::pair<const char*, std::pair<Vec2, Vec2>> edges[] = {
+                {"left", {Vec2(screen.getMinX() + 0.5f, y), Vec2(40, 0)}},
+                {"right", {Vec2(screen.getMaxX() - 0.5f, y), Vec2(-40, 0)}},
+                {"bottom", {Vec2(x, screen.getMinY() + 0.5f), Vec2(0, 40)}},
+                {"top", {Vec2(x, screen.getMaxY() - 0.5f), Vec2(0, -40)}},
+            };
+            for (const auto& [name, at] : edges)
+                EXPECT_COLOR_NEAR(groundAt(at.first), groundAt(at.first + at.second), 12)
+                    << when << ": the ground at the " << name << " edge of the window";
+        }
+    };
+    // A point of the ground between the rooms of the middle, where a finger drags the map.
+    auto between = [&]() {
+        const Rect a = drawnBox(room(2)), b = drawnBox(room(7));
+        return Vec2((a.getMaxX() + b.getMinX()) / 2, (a.getMinY() + b.getMaxY()) / 2);
+    };
+    expectCovering("on arrival");
+
+    auto pinch = [&](float from, float to) {
+        auto fingers = [&](float t) {
+            const Vec2 off = Vec2(1, 0.3f).getNormalized() * ((from + (to - from) * t) / 2.0f);
+            return std::vector<host::TouchPoint>{{0, middle - off}, {1, middle + off}};
+        };
+        driver.input().touches(host::TouchPhase::Began, fingers(0));
+        for (int i = 1; i <= 12; ++i) {
+            driver.stepFrames(1);
+            driver.input().touches(host::TouchPhase::Moved, fingers(static_cast<float>(i) / 12.0f));
+        }
+        driver.stepFrames(1);
+        driver.input().touches(host::TouchPhase::Ended, fingers(1));
+        driver.step(0.5f);
+    };
+    pinch(200, 600);
+    EXPECT_GT(window->getInnerLayer()->getScale(), window->getMinZoom() * 1.1f) << "pinched in";
+    expectCovering("pinched in");
+    pinch(600, 200);
+    EXPECT_NEAR(window->getInnerLayer()->getScale(), window->getMinZoom(), 1e-4f) << "pinched out";
+    expectCovering("pinched in and out");
+
+    for (const Vec2& by : {Vec2(-500, 0), Vec2(500, 0), Vec2(0, -400), Vec2(0, 400), Vec2(-500, 400)}) {
+        const Vec2 from = between();
+        driver.dragPoints(from, from + by, 0.5f);
+        driver.step(0.5f);
+        expectCovering("dragged by " + std::to_string(static_cast<int>(by.x)) + ", " +
+                       std::to_string(static_cast<int>(by.y)));
     }
 }
 
