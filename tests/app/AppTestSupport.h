@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/PLoader.h"
+#include "engine/2d/Node.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "tests/framework/bridge/BridgeTestSupport.h"
@@ -55,6 +56,18 @@ protected:
         engine::FileUtils::getInstance()->setSearchPaths(_searchPaths);
         engine::FileUtils::getInstance()->purgeCachedEntries();
         BridgeTest::TearDown();
+    }
+
+    // A node's content rectangle through its transform, in world space.
+    static engine::Rect worldBox(engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        return engine::RectApplyAffineTransform(engine::Rect(0, 0, size.width, size.height),
+                                                node->getNodeToWorldAffineTransform());
+    }
+    // The area two boxes share (0 when they only touch).
+    static float sharedArea(const engine::Rect& a, const engine::Rect& b) {
+        const engine::Rect shared = a.intersection(b);
+        return shared.size.width * shared.size.height;
     }
 
     void writeFile(const std::string& name, const std::string& text) {

@@ -86,16 +86,6 @@ protected:
         const engine::Size size = node->getContentSize();
         return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
     }
-    static engine::Rect worldBox(engine::Node* node) {
-        const engine::Size size = node->getContentSize();
-        return engine::RectApplyAffineTransform(engine::Rect(0, 0, size.width, size.height),
-                                                node->getNodeToWorldAffineTransform());
-    }
-    // The area two boxes share (0 when they only touch).
-    static float overlap(const engine::Rect& a, const engine::Rect& b) {
-        const engine::Rect shared = a.intersection(b);
-        return shared.size.width * shared.size.height;
-    }
     // A catalogue bead hung on a link of the current necklace, as the strip's click does.
     KivSprite* hangBead(int link, const std::string& file = "game/03_minigame/p003/bead/003.png") {
         KivSprite* bead = KivSprite::create(file, true);

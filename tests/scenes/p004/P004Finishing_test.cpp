@@ -79,11 +79,6 @@ TEST_F(P004FinishingTest, TheBraceletLiesOnItsStandWithTheWholeBandOnScreen) {
     ASSERT_NE(scene->bracelet, nullptr);
     ASSERT_NE(scene->bandRender, nullptr);
     scene->stick->setPosition(scene->stick->getSavedPosition());
-    const auto worldBox = [](engine::Node* node) {
-        const engine::Size size = node->getContentSize();
-        return engine::RectApplyAffineTransform(engine::Rect(0, 0, size.width, size.height),
-                                                node->getNodeToWorldAffineTransform());
-    };
     const engine::Rect stand = worldBox(scene->stick);
     const engine::Rect bracelet = worldBox(scene->bracelet);
     // The render draws its picture about its own position, at the render's world scale.

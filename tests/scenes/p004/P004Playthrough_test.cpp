@@ -89,11 +89,6 @@ protected:
             particlesUnder(child, skip, out);
         }
     }
-    static engine::Rect worldBox(Node* node) {
-        const engine::Size size = node->getContentSize();
-        return engine::RectApplyAffineTransform(engine::Rect(0, 0, size.width, size.height),
-                                                node->getNodeToWorldAffineTransform());
-    }
 };
 
 TEST_F(P004Playthrough, ChooseThreadFoldCutDecorateAndPhotographABracelet) {

@@ -91,16 +91,6 @@ protected:
         return scene;
     }
 
-    static engine::Rect worldBox(engine::Node* node) {
-        const engine::Size size = node->getContentSize();
-        return engine::RectApplyAffineTransform(engine::Rect(0, 0, size.width, size.height),
-                                                node->getNodeToWorldAffineTransform());
-    }
-    // The area two boxes share (0 when they only touch).
-    static float overlap(const engine::Rect& a, const engine::Rect& b) {
-        const engine::Rect shared = a.intersection(b);
-        return shared.size.width * shared.size.height;
-    }
 
     static bool played(const std::string& key) { return Common::sound.findConParam(key) != nullptr; }
     static void forgetSounds() { Common::sound.clearAllExcept(std::vector<std::string>{}); }

@@ -124,8 +124,8 @@ TEST_F(P004ThreadingTest, TheStripsFirstBeadRestsBelowTheCameraAndNextButtons) {
     ASSERT_NE(number, nullptr);
     for (KivButton* button : {scene->cameraButton, scene->nextButton}) {
         SCOPED_TRACE(button == scene->cameraButton ? "camera" : "next");
-        EXPECT_LT(overlap(worldBox(first), worldBox(button)), 1.0f);
-        EXPECT_LT(overlap(worldBox(number), worldBox(button)), 1.0f);
+        EXPECT_LT(sharedArea(worldBox(first), worldBox(button)), 1.0f);
+        EXPECT_LT(sharedArea(worldBox(number), worldBox(button)), 1.0f);
     }
 }
 
