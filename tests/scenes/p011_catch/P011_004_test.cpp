@@ -188,16 +188,27 @@ TEST_F(P011Test, ADragOutLandsOnThePlateOrGoesBack) {
     EXPECT_EQ(scene->m_pDecoLayer->decoContainer->getChildrenCount(), 1u);
 }
 
+// The decoration step with a stack of three, its plate's picture in world space.
+class P011PlateTest : public P011Test {
+protected:
+    bool onThePlate() {
+        P011_004::s_iPanCakeNum = 3;
+        scene = makeDeco();
+        stepFor(4.0f);
+        auto* plate = dynamic_cast<KivSprite*>(scene->m_pPlateLayer->getChildByName("plate"));
+        if (plate == nullptr) return false;
+        box = plate->getContentRectInWorld();
+        return true;
+    }
+    P011_004* scene = nullptr;
+    engine::Rect box;
+};
+
 // A sticker dropped on the plate stays exactly where it was let go: at the centre
 // and just inside each rim it lies on the plate's picture; up to 20 points beyond
 // the rim it is still taken, farther out it goes back to the bar.
-TEST_F(P011Test, ADroppedStickerLiesWhereItWasLetGoOnThePlate) {
-    P011_004::s_iPanCakeNum = 3;
-    P011_004* scene = makeDeco();
-    stepFor(4.0f);
-    auto* plate = dynamic_cast<KivSprite*>(scene->m_pPlateLayer->getChildByName("plate"));
-    ASSERT_NE(plate, nullptr);
-    const engine::Rect box = plate->getContentRectInWorld();
+TEST_F(P011PlateTest, ADroppedStickerLiesWhereItWasLetGoOnThePlate) {
+    ASSERT_TRUE(onThePlate());
     const Vec2 centre(box.getMidX(), box.getMidY());
     const struct {
         const char* where;
@@ -244,13 +255,8 @@ TEST_F(P011Test, ADroppedStickerLiesWhereItWasLetGoOnThePlate) {
 
 // A tap on a bar item puts its sticker somewhere on the plate's picture (a stack
 // of three lies within it).
-TEST_F(P011Test, ATappedStickerLandsOnThePlate) {
-    P011_004::s_iPanCakeNum = 3;
-    P011_004* scene = makeDeco();
-    stepFor(4.0f);
-    auto* plate = dynamic_cast<KivSprite*>(scene->m_pPlateLayer->getChildByName("plate"));
-    ASSERT_NE(plate, nullptr);
-    const engine::Rect box = plate->getContentRectInWorld();
+TEST_F(P011PlateTest, ATappedStickerLandsOnThePlate) {
+    ASSERT_TRUE(onThePlate());
     for (int n = 1; n <= 30; ++n) {
         KivSprite* icon = KivSprite::create();
         icon->setUserTag(static_cast<float>(n % 16 + 1));
