@@ -24,6 +24,7 @@ namespace {
 const char* const kTag = "UserDefault";
 const char* const kFileName = "UserDefault.xml";
 const char* const kRootName = "userDefaultRoot";
+const char* const kPreviousSuffix = ".prev";
 
 std::mutex& instanceMutex() {
     static std::mutex m;
@@ -249,13 +250,13 @@ void UserDefault::destroyInstance() {
 
 std::string UserDefault::getXMLFilePath() { return FileUtils::getInstance()->getWritablePath() + kFileName; }
 
-std::string UserDefault::getPreviousCopyPath() { return getXMLFilePath() + ".prev"; }
+std::string UserDefault::getPreviousCopyPath() { return getXMLFilePath() + kPreviousSuffix; }
 
 void UserDefault::load() {
     _path = getXMLFilePath();
     _values.clear();
     _known = FileIdentity();
-    const std::string previous = getPreviousCopyPath();
+    const std::string previous = _path + kPreviousSuffix;
     // Temporaries of flushes that never finished (their process was killed midway);
     // another running process's flush in progress is left alone.
     FileUtils::removeStaleTemporaries(_path);
@@ -487,7 +488,8 @@ void UserDefault::keepPreviousCopy() {
     struct stat st;
     if (_known == FileIdentity() || ::stat(_path.c_str(), &st) != 0 || !(identityFrom<FileIdentity>(st) == _known))
         return;
-    const std::string previous = getPreviousCopyPath();
+    // Beside the file this instance flushes, wherever the writable folder is now.
+    const std::string previous = _path + kPreviousSuffix;
     const std::string tmp = previous + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "_" +
                             std::to_string(g_copyCounter.fetch_add(1));
     // A second name for the same file, put in place in one rename: never a torn copy.

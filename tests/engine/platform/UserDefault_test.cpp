@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "tests/engine/platform/LeftoverTemporaries.h"
 #include "tests/engine/platform/ScratchFolder.h"
 
 using engine::FileUtils;
@@ -356,21 +357,11 @@ TEST_F(UserDefaultTest, LoadRemovesOnlyTemporariesWhoseWriterIsGone) {
     const std::string path = UserDefault::getXMLFilePath();
     FileUtils::getInstance()->getWritablePath();
     // A process that has ended (and been reaped), and one still running.
-    pid_t gone = ::fork();
-    ASSERT_GE(gone, 0);
-    if (gone == 0) ::_exit(0);
-    ::waitpid(gone, nullptr, 0);
-    int pipefd[2];
-    ASSERT_EQ(::pipe(pipefd), 0);
-    pid_t running = ::fork();
-    ASSERT_GE(running, 0);
-    if (running == 0) {
-        ::close(pipefd[1]);
-        char c;
-        (void)::read(pipefd[0], &c, 1);
-        ::_exit(0);
-    }
-    ::close(pipefd[0]);
+    const pid_t gone = testsupport::endedProcessId();
+    ASSERT_GT(gone, 0);
+    testsupport::RunningChild child;
+    const pid_t running = child.pid();
+    ASSERT_GT(running, 0);
     const struct { std::string name; bool removed; } rows[] = {
         {".tmp" + std::to_string(gone) + "_0", true},
         {".tmp" + std::to_string(gone) + "_17", true},
@@ -385,8 +376,6 @@ TEST_F(UserDefaultTest, LoadRemovesOnlyTemporariesWhoseWriterIsGone) {
     for (const auto& r : rows) std::ofstream(path + r.name) << "partial";
     UserDefault::getInstance();
     for (const auto& r : rows) EXPECT_EQ(!std::filesystem::exists(path + r.name), r.removed) << r.name;
-    ::close(pipefd[1]);
-    ::waitpid(running, nullptr, 0);
 }
 // A NUL byte would end the file's text early and the next launch would find the
 // whole store damaged: such a value is refused and the old one kept.
